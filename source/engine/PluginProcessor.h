@@ -1,0 +1,87 @@
+#pragma once
+
+#include "engine/host/HostParameters.h"
+#include "engine/model/SessionModel.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <atomic>
+
+namespace Tindrel
+{
+
+class TindrelAudioProcessor : public juce::AudioProcessor
+{
+public:
+    TindrelAudioProcessor();
+    ~TindrelAudioProcessor() override;
+
+    const juce::String getName() const override;
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    bool isMidiEffect() const override;
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    // Audio thread, once per block: host parameters into the session. A value is
+    // copied only when the host parameter moved since its last copy, so a
+    // message-thread edit that has not been pushed to the host yet is not
+    // overwritten by the old host value.
+    void syncAutomatableParamsToState();
+
+    // Any non-audio thread: the fourteen session values out to the host.
+    void syncStateToAutomatableParams();
+
+    juce::AudioProcessorValueTreeState& getParameterTree() noexcept { return parameters; }
+
+    // Session access (message thread); every call copies a whole record under stateLock.
+    GlobalParams getGlobalParams() const;
+    void setGlobalParams (const GlobalParams& newParams);
+    VoiceParams getVoiceParams (int voice) const;
+    void setVoiceParams (int voice, const VoiceParams& newParams);
+    int getActiveVoiceCount() const;
+    MasterFxParams getMasterFxParams() const;
+    void setMasterFxParams (const MasterFxParams& newParams);
+    void setFxSlotParams (int slot, const FxSlotParams& newParams);
+    PatternBank getPatternBank (int bank) const;
+    VoiceLane getVoiceLane (int bank, int voice) const;
+    void setStepCell (int bank, int voice, int step, const StepCell& cell);
+    void setLaneLength (int bank, int voice, int length);
+
+    bool isSessionModified() const noexcept { return sessionModified.load(); }
+
+private:
+    juce::AudioProcessorValueTreeState parameters;
+
+    // Guards the session records below; the audio thread takes it twice per block.
+    mutable juce::SpinLock stateLock;
+    GlobalParams globalParams;
+    VoiceArray voiceParams {};
+    BankArray patternBanks {};
+    MasterFxParams masterFxParams;
+    KnobLfoState knobLfoState;
+
+    std::atomic<bool> sessionModified { false };
+    double sampleRate = 48000.0;
+
+    std::array<std::atomic<float>*, kNumHostParameters> hostParameterValues {};
+    std::array<float, kNumHostParameters> lastCopiedHostValues {}; // audio thread only
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TindrelAudioProcessor)
+};
+
+} // namespace Tindrel

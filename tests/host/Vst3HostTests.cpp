@@ -1,0 +1,123 @@
+// Loads the built Tindrel.vst3 through JUCE's own VST3 hosting, as a host would.
+
+#include <gtest/gtest.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <cmath>
+#include <memory>
+
+namespace
+{
+    juce::File vst3Bundle()
+    {
+        // The binary lives at Tindrel.vst3/Contents/<arch>/Tindrel.so.
+        return juce::File (TINDREL_VST3_BINARY).getParentDirectory().getParentDirectory().getParentDirectory();
+    }
+
+    std::unique_ptr<juce::AudioPluginInstance> loadTindrel (double sampleRate = 48000.0, int blockSize = 512)
+    {
+        juce::VST3PluginFormat format;
+        juce::OwnedArray<juce::PluginDescription> found;
+        format.findAllTypesForFile (found, vst3Bundle().getFullPathName());
+        if (found.isEmpty())
+            return nullptr;
+        juce::String error;
+        auto instance = format.createInstanceFromDescription (*found[0], sampleRate, blockSize, error);
+        return instance;
+    }
+
+    struct ExpectedParameter
+    {
+        const char* id;
+        const char* name;
+        float minValue, maxValue, defaultValue;
+    };
+
+    const ExpectedParameter kExpected[] = {
+        { "globalSignal", "Signal Morph", 0, 1, 0.2f },    { "globalAlien", "Warp Morph", 0, 1, 0.22f },
+        { "tightness", "Tightness", 0, 1, 0.5f },          { "density", "Density", 0, 1, 0.88f },
+        { "gravity", "Gravity Swing", 0, 1, 0.28f },       { "globalDrift", "Organic Drift", 0, 1, 0.35f },
+        { "punch", "Master Punch", 0, 1, 0.35f },          { "masterGain", "Master Gain", 0, 1.2f, 0.85f },
+        { "bpm", "Tempo BPM", 20, 400, 118 },              { "scatter", "Stereo Scatter", 0, 1, 0.36f },
+        { "sculptCutoff", "Sculpt Cutoff", 0, 1, 0.72f },  { "sculptReso", "Sculpt Reso", 0, 1, 0.24f },
+        { "sculptMorph", "Sculpt Morph", 0, 1, 0.0f },     { "fxDryLevel", "FX Rack Dry", 0, 1, 1.0f },
+    };
+} // namespace
+
+TEST (Vst3Host, DescribesAStereoInstrumentWithMidiInAndOut)
+{
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> found;
+    format.findAllTypesForFile (found, vst3Bundle().getFullPathName());
+    ASSERT_EQ (found.size(), 1) << vst3Bundle().getFullPathName();
+    const auto& d = *found[0];
+    EXPECT_EQ (d.name, "Tindrel");
+    EXPECT_EQ (d.manufacturerName, "Orvan");
+    EXPECT_TRUE (d.isInstrument);
+    EXPECT_EQ (d.category, "Instrument|Synth");
+
+    auto plugin = loadTindrel();
+    ASSERT_NE (plugin, nullptr);
+    EXPECT_TRUE (plugin->acceptsMidi());
+    EXPECT_TRUE (plugin->producesMidi());
+    EXPECT_EQ (plugin->getBusCount (true), 0);
+    ASSERT_EQ (plugin->getBusCount (false), 1);
+    EXPECT_EQ (plugin->getBus (false, 0)->getName(), "Output");
+    EXPECT_TRUE (plugin->getBus (false, 0)->isEnabled());
+    EXPECT_EQ (plugin->getBus (false, 0)->getCurrentLayout(), juce::AudioChannelSet::stereo());
+}
+
+TEST (Vst3Host, ExposesExactlyTheFourteenParametersInOrder)
+{
+    auto plugin = loadTindrel();
+    ASSERT_NE (plugin, nullptr);
+    const auto& params = plugin->getParameters();
+    // After our fourteen come the wrapper's own bypass and its hidden MIDI CC
+    // stand-ins; nothing else is automatable.
+    int automatable = 0;
+    for (auto* p : params)
+        automatable += p->isAutomatable() ? 1 : 0;
+    EXPECT_EQ (automatable, 15);
+    ASSERT_GT (params.size(), 15);
+    EXPECT_EQ (params[14]->getName (64), "Bypass");
+
+    for (int i = 0; i < (int) std::size (kExpected); ++i)
+    {
+        const auto& expected = kExpected[i];
+        auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (params[i]);
+        ASSERT_NE (hosted, nullptr);
+        SCOPED_TRACE (expected.id);
+        // VST3 carries the string id as its hash.
+        const auto expectedHash = (juce::uint32) juce::String (expected.id).hashCode() & 0x7fffffffu;
+        EXPECT_EQ (hosted->getParameterID(), juce::String (expectedHash));
+        EXPECT_EQ (hosted->getName (64), expected.name);
+        EXPECT_TRUE (hosted->isAutomatable());
+        const float span = expected.maxValue - expected.minValue;
+        EXPECT_NEAR (hosted->getDefaultValue(), (expected.defaultValue - expected.minValue) / span, 1e-5f);
+        // The value text of the ends shows the plain range.
+        EXPECT_NEAR (hosted->getText (0.0f, 32).getFloatValue(), expected.minValue, 1e-3f);
+        EXPECT_NEAR (hosted->getText (1.0f, 32).getFloatValue(), expected.maxValue, 1e-3f);
+    }
+}
+
+TEST (Vst3Host, ProcessesSilenceAndMidiIntoFiniteStereo)
+{
+    auto plugin = loadTindrel (48000.0, 256);
+    ASSERT_NE (plugin, nullptr);
+    plugin->setPlayConfigDetails (0, 2, 48000.0, 256);
+    plugin->prepareToPlay (48000.0, 256);
+
+    juce::AudioBuffer<float> buffer (2, 256);
+    for (int block = 0; block < 200; ++block)
+    {
+        juce::MidiBuffer midi;
+        if (block % 10 == 0)
+            midi.addEvent (juce::MidiMessage::noteOn (1, 36 + (block / 10) % 10, (juce::uint8) 110), block % 256);
+        buffer.clear();
+        plugin->processBlock (buffer, midi);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < buffer.getNumSamples(); ++i)
+                ASSERT_TRUE (std::isfinite (buffer.getSample (ch, i)));
+    }
+    plugin->releaseResources();
+}
