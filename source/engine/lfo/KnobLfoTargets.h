@@ -1,0 +1,14 @@
+#pragma once
+
+#include "engine/model/SessionModel.h"
+
+namespace Tindrel
+{
+
+// Adds a knob's live LFO value to the session field its knob index names, scaled
+// (24 semitones for pitch, 2 for pan, 1 otherwise) and clamped to the field's
+// range. An index outside 0..104 changes nothing.
+void addKnobModulation (int knobIndex, float liveValue, GlobalParams& globals, VoiceArray& voices,
+                        MasterFxParams& masterFx) noexcept;
+
+} // namespace Tindrel
