@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/host/HostParameters.h"
+#include "engine/lfo/KnobLfoEngine.h"
 #include "engine/model/SessionModel.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -64,6 +65,20 @@ public:
 
     bool isSessionModified() const noexcept { return sessionModified.load(); }
 
+    // Knob LFOs. Configurations are copied under stateLock on the message thread;
+    // knob indices outside 0..104 are ignored.
+    KnobLfoConfig getKnobLfoConfig (int knobIndex) const;
+    void setKnobLfoConfig (int knobIndex, const KnobLfoConfig& config);
+    KnobLfoState getKnobLfoState() const;
+    int getActiveKnobLfoCount() const;
+    void clearAllKnobLfos();
+    // Any thread, without a lock: the knob's last LFO output, 0 outside 0..104.
+    float getKnobLfoLiveValue (int knobIndex) const noexcept;
+    // Any thread: the knob-LFO runtime is zeroed at the next block start.
+    void requestKnobLfoReset() noexcept;
+    // Audio thread, at block start: applies a pending reset; true when one was applied.
+    bool applyPendingKnobLfoReset() noexcept;
+
 private:
     juce::AudioProcessorValueTreeState parameters;
 
@@ -76,6 +91,12 @@ private:
     KnobLfoState knobLfoState;
 
     std::atomic<bool> sessionModified { false };
+
+    // The engine belongs to the audio thread; other threads only read its live
+    // values or raise the reset flag that the next block consumes.
+    KnobLfoEngine knobLfoEngine;
+    std::atomic<bool> knobLfoResetPending { false };
+
     double sampleRate = 48000.0;
 
     std::array<std::atomic<float>*, kNumHostParameters> hostParameterValues {};

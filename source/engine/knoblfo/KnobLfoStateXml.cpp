@@ -1,0 +1,81 @@
+#include "engine/knoblfo/KnobLfoStateXml.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace Tindrel
+{
+
+namespace
+{
+    const juce::Identifier kKnobLfosType{ "KnobLfos" };
+    const juce::Identifier kSlotType{ "Slot" };
+    const juce::Identifier kIdAttribute{ "id" };
+    const juce::Identifier kShapeAttribute{ "shape" };
+    const juce::Identifier kRateAttribute{ "rate" };
+    const juce::Identifier kDepthAttribute{ "depth" };
+    const juce::Identifier kBipolarAttribute{ "bi" };
+
+    // Reads through double so that a NaN or huge number never reaches an int cast.
+    double readNumber (const juce::ValueTree& tree, const juce::Identifier& name, double fallback)
+    {
+        if (!tree.hasProperty (name))
+            return fallback;
+        const double value = tree.getProperty (name);
+        return std::isnan (value) ? fallback : value;
+    }
+
+    int readInt (const juce::ValueTree& tree, const juce::Identifier& name, int fallback)
+    {
+        constexpr double lowest = std::numeric_limits<int>::min();
+        constexpr double highest = std::numeric_limits<int>::max();
+        return static_cast<int> (std::clamp (readNumber (tree, name, fallback), lowest, highest));
+    }
+} // namespace
+
+juce::ValueTree toValueTree (const KnobLfoState& state)
+{
+    juce::ValueTree tree (kKnobLfosType);
+    for (int knob = 0; knob < kNumKnobLfos; ++knob)
+    {
+        const KnobLfoConfig& config = state.slots[(size_t)knob];
+        if (!config.enabled)
+            continue;
+
+        juce::ValueTree slot (kSlotType);
+        slot.setProperty (kIdAttribute, knob, nullptr);
+        slot.setProperty (kShapeAttribute, config.shape, nullptr);
+        slot.setProperty (kRateAttribute, config.rate, nullptr);
+        slot.setProperty (kDepthAttribute, static_cast<double> (config.depth), nullptr);
+        slot.setProperty (kBipolarAttribute, config.bipolar, nullptr);
+        tree.appendChild (slot, nullptr);
+    }
+    return tree;
+}
+
+void fromValueTree (const juce::ValueTree& tree, KnobLfoState& state)
+{
+    state = KnobLfoState{};
+    if (!tree.isValid())
+        return;
+
+    const KnobLfoConfig cleared;
+    for (const auto& child : tree)
+    {
+        if (!child.hasType (kSlotType))
+            continue;
+        const int knob = readInt (child, kIdAttribute, -1);
+        if (knob < 0 || knob >= kNumKnobLfos)
+            continue;
+
+        KnobLfoConfig& config = state.slots[(size_t)knob];
+        config.enabled = true;
+        config.shape = std::clamp (readInt (child, kShapeAttribute, cleared.shape), 0, kNumLfoShapes - 1);
+        config.rate = std::clamp (readInt (child, kRateAttribute, cleared.rate), 0, kNumRates - 1);
+        config.depth = static_cast<float> (std::clamp (readNumber (child, kDepthAttribute, cleared.depth), -1.0, 1.0));
+        config.bipolar = child.getProperty (kBipolarAttribute, cleared.bipolar);
+    }
+}
+
+} // namespace Tindrel
