@@ -321,6 +321,36 @@ TEST (GrooveEngine, LowProbabilityFiresSometimesAndShiftsLaterVelocities)
     }
 }
 
+// Which draws a dropped hit takes decides every later velocity: a hit thinned by
+// density takes none, a hit lost to its probability takes only the probability draw.
+TEST (GrooveEngine, DroppedHitsTakeOnlyTheDrawsBeforeTheirDrop)
+{
+    const auto probeVelocities = [] (float density, std::uint8_t laneOneLevel, float laneOneProbability)
+    {
+        GrooveRig rig;
+        rig.globals.density = density;
+        rig.globals.activeVoiceCount = 3;
+        for (int step = 0; step < kNumSteps; ++step)
+        {
+            rig.setCell (0, 1, step, laneOneLevel, 1, laneOneProbability);
+            rig.setCell (0, 2, step, kAccent); // never thinned at density 0.5
+        }
+        rig.run (2 * 96000, 512);
+        std::vector<float> velocities;
+        for (const auto& hit : rig.hits)
+            if (hit.voice == 2)
+                velocities.push_back (hit.velocity);
+        return velocities;
+    };
+
+    const auto untouched = probeVelocities (0.5f, 0, 1.0f);
+    ASSERT_EQ (untouched.size(), 32u);
+    EXPECT_EQ (probeVelocities (0.5f, kGhost, 1.0f), untouched) << "ghosts thinned at 0.5 draw nothing";
+    EXPECT_NE (probeVelocities (1.0f, kGhost, 1.0f), untouched);
+    // A probability of 0 loses every hit after one draw, exactly like one velocity draw.
+    EXPECT_EQ (probeVelocities (1.0f, kGhost, 0.0f), probeVelocities (1.0f, kGhost, 1.0f));
+}
+
 TEST (GrooveEngine, FourFoldRatchetOnLaneTwoFallsOffInVelocityAndRisesInPitch)
 {
     GrooveRig rig;

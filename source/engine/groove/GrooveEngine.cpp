@@ -231,7 +231,7 @@ void GrooveEngine::playLane (int laneIndex, std::int64_t step, int baseOffset, c
     const bool downbeatOfFirstLane = laneIndex == 0 && position == 0;
     if (globals.density < 0.96f && !downbeatOfFirstLane && thinnedByDensity (globals.density, laneIndex, position, cell.level))
         return;
-    // The draw is skipped for certain steps so that they leave the generator untouched.
+    // Certain steps draw nothing, so adding them leaves the velocities of the others as they were.
     if (cell.probability < 0.999f && rng.nextUnit() > cell.probability)
         return;
 
