@@ -99,7 +99,7 @@ static void WorstRackFrame (benchmark::State& state)
     // The four heaviest effects by EffectSlotFrame (NoirSpace, StepFilter, Crystals,
     // WornTape) in series, with sculpt and punch on.
     auto fx = rackWithoutSlots();
-    const std::array<int, kNumFxSlots> heaviest{ 7, 6, 9, 10 };
+    const std::array<int, kNumFxSlots> heaviest{ 12, 7, 9, 8 };
     for (int i = 0; i < kNumFxSlots; ++i)
         fx.slots[i] = { heaviest[i], true, 0.6f, 0.6f, 0.6f, 0.6f };
     fx.sculptOn = true;
