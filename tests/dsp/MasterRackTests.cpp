@@ -52,6 +52,21 @@ MasterLfoParams lfo (LfoShape shape, MasterLfoTarget target, float depth)
     return { true, static_cast<int> (shape), 2, static_cast<int> (target), depth };
 }
 
+// Feeds both racks the same noise and expects bit-identical output frames.
+void expectIdenticalOutput (RackFixture& a, RackFixture& b, int frames)
+{
+    TestNoise noise;
+    for (int i = 0; i < frames; ++i)
+    {
+        const float send = noise.next(), dry = noise.next();
+        float al = 0, ar = 0, bl = 0, br = 0;
+        a.frame (send, dry, al, ar);
+        b.frame (send, dry, bl, br);
+        ASSERT_EQ (al, bl) << "frame " << i;
+        ASSERT_EQ (ar, br) << "frame " << i;
+    }
+}
+
 float firstSignedDraw()
 {
     return static_cast<float> (static_cast<std::int32_t> (nextRandomState (0x73e2a91du)) * (1.0 / 2147483648.0));
@@ -182,20 +197,12 @@ TEST (MasterRackChain, DryLevelJoinsTheDryPair)
     RackFixture plain, mixedOut;
     for (auto& slot : mixedOut.fx.slots)
         slot = { 5, true, 0.7f, 0.7f, 0.7f, 0.0f };
-    TestNoise noise;
-    for (int i = 0; i < 4800; ++i)
-    {
-        const float send = noise.next(), dry = noise.next();
-        float a = 0, b = 0, c = 0, d = 0;
-        plain.frame (send, dry, a, b);
-        mixedOut.frame (send, dry, c, d);
-        ASSERT_EQ (a, c);
-        ASSERT_EQ (b, d);
-    }
+    expectIdenticalOutput (plain, mixedOut, 4800);
 
     // Dry level 0 without slots drops the send share as well.
     RackFixture silent;
     silent.fx.dryLevel = 0.0f;
+    TestNoise noise;
     for (int i = 0; i < 4800; ++i)
     {
         float l = 1.0f, r = 1.0f;
@@ -212,16 +219,7 @@ TEST (MasterRackChain, UnknownSlotTypesPassLikeEmptySlots)
     const int types[] = { 0, 14, -1, INT_MAX };
     for (int i = 0; i < kNumFxSlots; ++i)
         unknown.fx.slots[i] = { types[i], true, 0.5f, 0.5f, 0.5f, 0.8f };
-    TestNoise noise;
-    for (int i = 0; i < 4800; ++i)
-    {
-        const float send = noise.next(), dry = noise.next();
-        float a = 0, b = 0, c = 0, d = 0;
-        empty.frame (send, dry, a, b);
-        unknown.frame (send, dry, c, d);
-        ASSERT_EQ (a, c);
-        ASSERT_EQ (b, d);
-    }
+    expectIdenticalOutput (empty, unknown, 4800);
 }
 
 TEST (MasterRackChain, OutputStaysWithinTheClipperForAnyInput)
@@ -269,16 +267,7 @@ TEST (MasterRackChain, NonFiniteInputLeavesAsSilenceAndDoesNotStick)
             ASSERT_EQ (l, 0.0f);
             ASSERT_EQ (r, 0.0f);
         }
-    TestNoise noise;
-    for (int i = 0; i < 9600; ++i)
-    {
-        const float send = noise.next(), dry = noise.next();
-        float a = 0, b = 0, c = 0, d = 0;
-        poisoned.frame (send, dry, a, b);
-        clean.frame (send, dry, c, d);
-        ASSERT_EQ (a, c);
-        ASSERT_EQ (b, d);
-    }
+    expectIdenticalOutput (poisoned, clean, 9600);
 }
 
 TEST (MasterRackChain, RestoredMasterValuesOutsideTheirRangesStillSound)

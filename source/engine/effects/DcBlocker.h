@@ -21,6 +21,7 @@ struct DcBlocker
 
     float process (int channel, float x) noexcept
     {
+        x = finiteOrZero (x); // an overflowed sum must not linger in the input state
         const float y = x - dcInput[channel] + 0.9965f * dcOutput[channel];
         dcInput[channel] = x;
         dcOutput[channel] = guardState (y);
