@@ -1,0 +1,28 @@
+#include "PunchStage.h"
+
+#include "DspGuards.h"
+#include "engine/model/SessionModel.h"
+
+#include <cmath>
+
+namespace Tindrel
+{
+
+void PunchStage::process (float& left, float& right, float punch) noexcept
+{
+    const float amount = clampUnit (punch);
+    if (amount <= 0.01f)
+        return;
+
+    const float e = (std::fabs (left) + std::fabs (right)) * 0.5f;
+    punchFast = guardState (punchFast + (e - punchFast) * 0.14f);
+    punchSlow = guardState (punchSlow + (e - punchSlow) * 0.008f);
+
+    const float c = 1.0f + 0.72f * amount;
+    const float gain = c * (1.0f + 2.4f * amount * std::fmax (punchFast - punchSlow, 0.0f));
+    const float makeUp = 1.0f / std::sqrt (c);
+    left = softClip (gain * left) * makeUp;
+    right = softClip (gain * right) * makeUp;
+}
+
+} // namespace Tindrel

@@ -1,0 +1,25 @@
+#pragma once
+
+namespace Tindrel
+{
+
+// Transient punch: a fast and a slow envelope follower; their difference lifts
+// the gain into a soft clipper on attacks.
+class PunchStage
+{
+public:
+    void reset() noexcept
+    {
+        punchFast = 0.0f;
+        punchSlow = 0.0f;
+    }
+
+    // Does nothing at punch 0.01 or below; punch is clamped to 0..1.
+    void process (float& left, float& right, float punch) noexcept;
+
+private:
+    float punchFast = 0.0f;
+    float punchSlow = 0.0f;
+};
+
+} // namespace Tindrel

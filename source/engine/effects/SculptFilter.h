@@ -1,0 +1,28 @@
+#pragma once
+
+#include <array>
+
+namespace Tindrel
+{
+
+// Cutoff in Hz of a sculpt cutoff value: 52 * 340^c with c held to 0.01..0.99,
+// at least 45 Hz and at most 0.41 * sampleRate.
+float sculptCutoffHz (float cutoff, float sampleRate) noexcept;
+
+// The master sculpt filter: a driven trapezoidal state-variable filter whose
+// morph sweeps low-pass (0) through band-pass (0.5) to high-pass (1).
+class SculptFilter
+{
+public:
+    void reset() noexcept { sculptState = {}; }
+
+    // cutoff and morph come from the block's modulation; resonance and drive
+    // straight from the session, so all are clamped here.
+    void process (float& left, float& right, float cutoff, float resonance, float morph, float drive, float sampleRate) noexcept;
+
+private:
+    // Integrators: left first and second, right first and second.
+    std::array<float, 4> sculptState{};
+};
+
+} // namespace Tindrel

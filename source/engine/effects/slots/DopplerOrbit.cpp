@@ -1,0 +1,30 @@
+#include "SlotEffects.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace Tindrel
+{
+
+// p1 orbit speed, p2 width, p3 depth: two modulated delays in opposite phase
+// with a matching level sway, like a source circling the listener.
+void processDopplerOrbit (SlotDSPState& s, float& left, float& right, const FxSlotParams& p, const SlotContext& c)
+{
+    const float inL = left, inR = right;
+    s.write (inL, inR);
+    s.phase2 += (0.2 + 6.3 * p.p1 * p.p1) / c.sampleRate;
+    if (s.phase2 >= 1.0)
+        s.phase2 -= 1.0;
+
+    const double angle = 2.0 * std::numbers::pi * s.phase2;
+    const float sway = static_cast<float> (std::cos (angle));
+    const float a = static_cast<float> (std::sin (angle)) * p.p3;
+    const float wetL = s.readDelay (s.bufferLeft, 40.0f + 380.0f * p.p2 * (1.0f + a));
+    const float wetR = s.readDelay (s.bufferRight, 40.0f + 380.0f * p.p2 * (1.0f - a));
+    s.advance();
+
+    left = blend (inL, (0.72f + 0.28f * sway * p.p2) * wetL, p.mix);
+    right = blend (inR, (0.72f - 0.28f * sway * p.p2) * wetR, p.mix);
+}
+
+} // namespace Tindrel

@@ -1,0 +1,274 @@
+#include "FxTestSignals.h"
+#include "engine/effects/SlotDSPState.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace Tindrel;
+
+namespace
+{
+constexpr float kRate = 48000.0f;
+constexpr int kLineLength = 76816; // what the rack prepares at 48 kHz
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInf = std::numeric_limits<float>::infinity();
+
+struct SlotRun
+{
+    std::unique_ptr<SlotDSPState> slot = std::make_unique<SlotDSPState>();
+    GlobalParams globals;
+    FxSlotParams params;
+
+    explicit SlotRun (const FxSlotParams& p) : params (p) { slot->allocate (kLineLength); }
+
+    void frame (float& left, float& right) { slot->process (left, right, params, 120.0, globals, kRate); }
+};
+
+FxSlotParams slotParams (int type, float p1, float p2, float p3, float mix)
+{
+    return { type, true, p1, p2, p3, mix };
+}
+
+// Corners of the parameter square plus values a restored session may carry.
+const FxSlotParams kParameterSets[] = {
+    { 0, true, 0.0f, 0.0f, 0.0f, 1.0f }, { 0, true, 1.0f, 1.0f, 1.0f, 1.0f },  { 0, true, 0.0f, 1.0f, 0.0f, 1.0f },
+    { 0, true, 1.0f, 0.0f, 1.0f, 1.0f }, { 0, true, -3.0f, 5.0f, kNaN, 4.0f }, { 0, true, kInf, -kInf, 2.0f, -1.0f },
+    { 0, true, 7.0f, 7.0f, 7.0f, kNaN },
+};
+
+std::string describe (const FxSlotParams& p)
+{
+    return "p1 " + std::to_string (p.p1) + " p2 " + std::to_string (p.p2) + " p3 " + std::to_string (p.p3) + " mix " +
+           std::to_string (p.mix);
+}
+
+class EachEffect : public testing::TestWithParam<int>
+{
+};
+
+} // namespace
+
+TEST_P (EachEffect, ExtremesStayBoundedAndTailsDieAway)
+{
+    constexpr int burstFrames = 48000;
+    constexpr int totalFrames = 10 * 48000; // the slowest tail (long ping-pong) needs about 8 s
+    constexpr int lastWindow = 24000;
+
+    for (FxSlotParams p : kParameterSets)
+    {
+        p.type = GetParam();
+        SCOPED_TRACE (describe (p));
+
+        // The burst run against a run on silence: once the burst's tail has died
+        // the two must agree (idle output such as crackle or a clipper offset is
+        // the same in both, since the generator does not depend on the input).
+        SlotRun burst (p), idle (p);
+        TestNoise noise;
+        float largest = 0.0f, tailDifference = 0.0f;
+        for (int i = 0; i < totalFrames; ++i)
+        {
+            float inL = 0.0f, inR = 0.0f;
+            if (i == 0)
+                inL = inR = 1.0f;
+            else if (i < burstFrames)
+            {
+                inL = noise.next();
+                inR = noise.next();
+            }
+            float l = inL, r = inR, quietL = 0.0f, quietR = 0.0f;
+            burst.frame (l, r);
+            idle.frame (quietL, quietR);
+            ASSERT_TRUE (std::isfinite (l) && std::isfinite (r)) << "frame " << i;
+            largest = std::fmax (largest, std::fmax (std::fabs (l), std::fabs (r)));
+            if (i >= totalFrames - lastWindow)
+                tailDifference = std::fmax (tailDifference, std::fmax (std::fabs (l - quietL), std::fabs (r - quietR)));
+        }
+        EXPECT_LE (largest, 4.0f);
+        EXPECT_LT (tailDifference, 1.0e-3f);
+    }
+}
+
+TEST_P (EachEffect, BadInputsNeitherCrashNorStick)
+{
+    const float badValues[] = { kNaN, kInf, -kInf, FLT_MAX, -FLT_MAX, 2.0f };
+    for (FxSlotParams p : kParameterSets)
+    {
+        p.type = GetParam();
+        if (!(p.mix > 0.0f))
+            continue; // a dry slot passes noise trivially
+        SCOPED_TRACE (describe (p));
+
+        SlotRun run (p);
+        for (float bad : badValues)
+            for (int i = 0; i < 64; ++i)
+            {
+                float l = bad, r = i % 2 == 0 ? -bad : 0.5f;
+                run.frame (l, r);
+                ASSERT_TRUE (std::isfinite (l) && std::isfinite (r));
+            }
+
+        TestNoise noise;
+        double energy = 0.0;
+        for (int i = 0; i < 48000; ++i)
+        {
+            float l = noise.next(), r = noise.next();
+            run.frame (l, r);
+            ASSERT_TRUE (std::isfinite (l) && std::isfinite (r));
+            energy += static_cast<double> (l) * l + static_cast<double> (r) * r;
+        }
+        EXPECT_GT (std::sqrt (energy / 96000.0), 0.01);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (FxSlot, EachEffect, testing::Range (1, 14),
+                          [] (const testing::TestParamInfo<int>& info)
+                          {
+                              std::string name = kFxTypeNames[info.param];
+                              std::erase (name, ' ');
+                              return name;
+                          });
+
+TEST (FxSlot, EmptyUnknownAndUnpreparedSlotsPassTheFrame)
+{
+    for (int type : { 0, 14, -1, INT_MAX })
+    {
+        SlotRun run (slotParams (type, 0.5f, 0.5f, 0.5f, 1.0f));
+        float l = 0.3f, r = -0.2f;
+        EXPECT_FALSE (run.slot->process (l, r, run.params, 120.0, run.globals, kRate));
+        EXPECT_EQ (l, 0.3f);
+        EXPECT_EQ (r, -0.2f);
+    }
+
+    SlotDSPState unprepared;
+    float l = 0.3f, r = -0.2f;
+    EXPECT_FALSE (unprepared.process (l, r, slotParams (5, 0.5f, 0.5f, 0.5f, 1.0f), 120.0, GlobalParams{}, kRate));
+    EXPECT_EQ (l, 0.3f);
+}
+
+TEST (FxSlot, ReadDelayInterpolatesAndClampsItsRequest)
+{
+    SlotDSPState s;
+    s.allocate (64);
+    for (int i = 0; i < 64; ++i)
+        s.bufferLeft[static_cast<std::size_t> (i)] = static_cast<float> (i);
+    s.writePos = 10;
+
+    EXPECT_FLOAT_EQ (s.readDelay (s.bufferLeft, 1.0), 9.0f);
+    EXPECT_FLOAT_EQ (s.readDelay (s.bufferLeft, 2.25), 7.75f);
+    EXPECT_FLOAT_EQ (s.readDelay (s.bufferLeft, 0.2), 9.0f);     // shorter than 1 reads 1 back
+    EXPECT_FLOAT_EQ (s.readDelay (s.bufferLeft, 1000.0), 14.0f); // longer than size - 4 reads 60 back
+    EXPECT_FLOAT_EQ (s.readDelay (s.bufferLeft, -5.0), 9.0f);
+    EXPECT_FLOAT_EQ (s.readDelay (s.bufferLeft, std::nan ("")), 9.0f);
+    EXPECT_FLOAT_EQ (s.readDelay (s.bufferLeft, HUGE_VAL), 14.0f);
+    EXPECT_FLOAT_EQ (s.readDelay (s.bufferLeft, -HUGE_VAL), 9.0f);
+
+    s.writePos = 1; // interpolates across the end of the line
+    EXPECT_FLOAT_EQ (s.readDelay (s.bufferLeft, 1.5), 31.5f);
+
+    const std::vector<float> shortLine (8, 1.0f);
+    EXPECT_EQ (s.readDelay (shortLine, 2.0), 0.0f);
+}
+
+TEST (FxSlot, ReadDelayKeepsFractionsPreciseInLongLines)
+{
+    // 1.6 s at 768 kHz: a float position would be off by 1/32 sample here.
+    SlotDSPState s;
+    s.allocate (1228816);
+    for (std::size_t i = 0; i < s.bufferLeft.size(); ++i)
+        s.bufferLeft[i] = i % 2 == 0 ? 0.0f : 1.0f;
+    s.writePos = 1000000;
+    EXPECT_NEAR (s.readDelay (s.bufferLeft, 300000.1), 0.1f, 1.0e-5f);
+}
+
+TEST (FxSlot, CombResonatorTunesBothCombsToTheQuantizedNote)
+{
+    // p1 0 at key root C with key lock: MIDI 36, 65.41 Hz, 733.9 samples; right comb a fifth up.
+    SlotRun run (slotParams (6, 0.0f, 0.0f, 0.0f, 1.0f));
+    run.globals.keyRoot = 0;
+    run.globals.keyLock = true;
+    int firstLeft = -1, firstRight = -1;
+    for (int i = 0; i < 2000 && (firstLeft < 0 || firstRight < 0); ++i)
+    {
+        float l = i == 0 ? 1.0f : 0.0f, r = l;
+        run.frame (l, r);
+        if (firstLeft < 0 && std::fabs (l) > 0.1f)
+            firstLeft = i;
+        if (firstRight < 0 && std::fabs (r) > 0.1f)
+            firstRight = i;
+    }
+    EXPECT_EQ (firstLeft, 734);
+    EXPECT_EQ (firstRight, 490);
+}
+
+TEST (FxSlot, ClickCrushQuantizesToItsBitDepth)
+{
+    struct Case
+    {
+        float bits;
+        float expected;
+    };
+    for (const Case c : { Case{ 0.0f, 614.0f / 2048.0f }, Case{ 1.0f, 2.0f / std::exp2 (2.5f) } })
+    {
+        SlotRun run (slotParams (3, 0.0f, c.bits, 0.0f, 1.0f));
+        float l = 0.3f, r = -0.3f;
+        run.frame (l, r);
+        EXPECT_FLOAT_EQ (l, c.expected);
+        EXPECT_FLOAT_EQ (r, -c.expected);
+    }
+}
+
+TEST (FxSlot, ClickCrushCounterNeverRunsAway)
+{
+    SlotRun run (slotParams (3, 1.0f, 0.5f, 0.5f, 1.0f));
+    run.slot->crushCounter = INT_MAX; // as after days of counting up
+    for (int i = 0; i < 200000; ++i)
+    {
+        float l = 0.1f, r = 0.1f;
+        run.frame (l, r);
+        ASSERT_GE (run.slot->crushCounter, 1);
+        ASSERT_LE (run.slot->crushCounter, 43);
+    }
+}
+
+TEST (FxSlot, PulseGateDepthFollowsTheMix)
+{
+    SlotRun untouched (slotParams (4, 1.0f, 1.0f, 0.0f, 0.0f));
+    SlotRun hard (slotParams (4, 1.0f, 1.0f, 0.0f, 1.0f));
+    float quietest = 1.0f;
+    for (int i = 0; i < 48000; ++i)
+    {
+        float l = 0.5f, r = 0.5f;
+        untouched.frame (l, r);
+        ASSERT_EQ (l, 0.5f);
+        l = r = 0.5f;
+        hard.frame (l, r);
+        quietest = std::fmin (quietest, std::fabs (l));
+    }
+    EXPECT_LT (quietest, 1.0e-4f);
+}
+
+TEST (FxSlot, ResetClearsStatesButKeepsTheGenerator)
+{
+    SlotRun run (slotParams (2, 1.0f, 0.5f, 0.5f, 1.0f));
+    TestNoise noise;
+    for (int i = 0; i < 48000; ++i)
+    {
+        float l = noise.next(), r = noise.next();
+        run.frame (l, r);
+    }
+    const auto rng = run.slot->rng;
+    run.slot->reset();
+    EXPECT_EQ (run.slot->rng, rng);
+    EXPECT_EQ (run.slot->writePos, 0);
+    EXPECT_FALSE (run.slot->stutterActive);
+    EXPECT_EQ (run.slot->grainPhase2, 0.5f);
+    for (float v : run.slot->bufferLeft)
+        ASSERT_EQ (v, 0.0f);
+}
