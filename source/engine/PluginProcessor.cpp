@@ -10,6 +10,8 @@ TindrelAudioProcessor::TindrelAudioProcessor()
     for (int i = 0; i < kNumHostParameters; ++i)
         hostParameterValues[(size_t) i] = parameters.getRawParameterValue (kHostParameterSpecs[(size_t) i].id);
 
+    emitGrooveEvent = [this] (const StepTriggerEvent& event) { pendingEvents.push (event); };
+
     syncStateToAutomatableParams();
     for (int i = 0; i < kNumHostParameters; ++i)
         lastCopiedHostValues[(size_t) i] = hostParameterValues[(size_t) i]->load();
@@ -19,27 +21,21 @@ TindrelAudioProcessor::~TindrelAudioProcessor() = default;
 
 const juce::String TindrelAudioProcessor::getName() const { return "Tindrel"; }
 
-void TindrelAudioProcessor::prepareToPlay (double newSampleRate, int)
+void TindrelAudioProcessor::prepareToPlay (double newSampleRate, int maximumExpectedSamplesPerBlock)
 {
     sampleRate = newSampleRate > 0.0 ? newSampleRate : 48000.0;
+    voiceEngine.prepare (newSampleRate, maximumExpectedSamplesPerBlock);
+    fxRack.prepare (newSampleRate);
+    grooveEngine.prepare (newSampleRate);
+    knobLfoEngine.setSampleRate (newSampleRate);
+    grooveEngine.setInternalPlaying (transportPlaying.load());
 }
 
-void TindrelAudioProcessor::releaseResources() {}
-
-void TindrelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+void TindrelAudioProcessor::releaseResources()
 {
-    juce::ScopedNoDenormals noDenormals;
-    if (! buffer.hasBeenCleared())
-        buffer.clear();
-    if (buffer.getNumSamples() <= 0)
-    {
-        // The host's input events must never come back out as our output.
-        midi.clear();
-        return;
-    }
-
-    syncAutomatableParamsToState();
-    midi.clear();
+    recorder.stopWavRecording();
+    voiceEngine.reset();
+    fxRack.reset();
 }
 
 double TindrelAudioProcessor::getTailLengthSeconds() const { return 1.8; }
@@ -52,15 +48,6 @@ juce::AudioProcessorEditor* TindrelAudioProcessor::createEditor()
 {
     return new juce::GenericAudioProcessorEditor (*this);
 }
-
-int TindrelAudioProcessor::getNumPrograms() { return 1; }
-int TindrelAudioProcessor::getCurrentProgram() { return 0; }
-void TindrelAudioProcessor::setCurrentProgram (int) {}
-const juce::String TindrelAudioProcessor::getProgramName (int) { return {}; }
-void TindrelAudioProcessor::changeProgramName (int, const juce::String&) {}
-
-void TindrelAudioProcessor::getStateInformation (juce::MemoryBlock&) {}
-void TindrelAudioProcessor::setStateInformation (const void*, int) {}
 
 bool TindrelAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {

@@ -1,13 +1,25 @@
 #pragma once
 
+#include "engine/audio/ChamberTelemetry.h"
+#include "engine/effects/MasterFxRack.h"
+#include "engine/groove/GrooveEngine.h"
 #include "engine/host/HostParameters.h"
 #include "engine/lfo/KnobLfoEngine.h"
 #include "engine/model/SessionModel.h"
+#include "engine/model/TriggerEvents.h"
+#include "engine/recording/MasterRecorder.h"
+#include "engine/voices/TindrelVoiceEngine.h"
+#include "session/FactoryPreset.h"
+#include "session/LockState.h"
+#include "session/PresetLibrary.h"
+#include "session/SessionStateFormat.h"
+#include "session/SessionHistory.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
 #include <atomic>
+#include <functional>
 
 namespace Tindrel
 {
@@ -55,6 +67,9 @@ public:
     VoiceParams getVoiceParams (int voice) const;
     void setVoiceParams (int voice, const VoiceParams& newParams);
     int getActiveVoiceCount() const;
+    // A new voice slot with a generated sound and lanes; -1 when all ten are in use.
+    int addVoice (VoiceRole role, int model);
+    bool removeVoice (int voice);
     MasterFxParams getMasterFxParams() const;
     void setMasterFxParams (const MasterFxParams& newParams);
     void setFxSlotParams (int slot, const FxSlotParams& newParams);
@@ -79,7 +94,104 @@ public:
     // Audio thread, at block start: applies a pending reset; true when one was applied.
     bool applyPendingKnobLfoReset() noexcept;
 
+    // Transport, auditions and resets (message thread); they reach the audio
+    // engines at the next block boundary, never during a block.
+    void setPlaying (bool shouldPlay);
+    bool isPlaying() const noexcept { return transportPlaying.load(); }
+    bool isHostPositionValid() const noexcept { return hostPositionValid.load(); }
+    void triggerAudition (int voice, float velocity);
+    void panicResetAudio();
+    ChamberVisualTelemetry getVisualTelemetry() const;
+
+    // Edit history and locks (message thread).
+    using SessionSnapshot = Tindrel::SessionSnapshot;
+    bool canUndo() const;
+    bool canRedo() const;
+    bool undo();
+    bool redo();
+    LockState getLockState() const;
+    void setLockState (const LockState& newState);
+    void clearAllLocks();
+
+    // Mutation and randomization (message thread); each makes an undo step first.
+    void mutateSingleVoice (int voice);
+    void mutateSingleLane (int bank, int voice, bool allowPoly);
+    void mutateSounds();
+    void mutateGroove (bool allowPoly);
+    void mutateAll();
+    void copyPatternBank (int from, int to);
+    void createVariationInBank (int from, int to, float amount);
+    void randomizeMorph();
+    void randomizeSculptFilter();
+    void randomizeLfo (int index);
+    void randomizeFxSlot (int slot);
+    void randomizeAllFx();
+    void loadFxRackPreset (int index);
+
+    // Presets (message thread; loadPreset also from a host thread).
+    void loadPreset (int index);
+    juce::String getCurrentPresetDisplayName() const;
+    juce::String getCurrentPresetFavoriteKey() const;
+    bool saveCurrentAsUserPreset (const juce::String& name);
+    juce::String suggestNextMutationName() const;
+    juce::String saveMutatedSnapshot (bool addToFavourites);
+    bool loadUserPreset (const juce::String& name);
+    bool deleteUserPreset (const juce::String& name);
+    bool isUserPresetActive() const noexcept { return userPresetActive.load(); }
+    const std::vector<FactoryPreset>& getFactoryPresets() const noexcept { return factoryPresets; }
+    PresetLibrary& getPresetLibrary() noexcept { return presetLibrary; }
+
+    // Master recording (message thread).
+    bool startWavRecording();
+    juce::File stopWavRecording();
+    bool isRecording() const noexcept { return recorder.isRecording(); }
+    double getRecordingDurationSeconds() const noexcept;
+    juce::File getLastRecordedFile() const { return recorder.getLastRecordedFile(); }
+    static juce::File getRecordingsDirectory() { return MasterRecorder::getRecordingsDirectory(); }
+
 private:
+    // Audio-thread scratch of one block: the session copies and what the block derives from them.
+    struct AudioBlockState
+    {
+        GlobalParams globals;
+        GlobalParams voiceGlobals;
+        VoiceArray voices {};
+        BankArray banks {};
+        MasterFxParams master;
+        KnobLfoState knobLfos;
+        std::array<bool, 128> consumedNotes {};
+        std::array<float, kNumVoices> meters {};
+        ChamberVisualTelemetry telemetry;
+        bool positionValid = false;
+        bool hostPlaying = false;
+        double ppq = 0.0;
+    };
+
+    void applyPendingEngineRequests() noexcept;
+    void readHostTransport (AudioBlockState& block) noexcept;
+    void collectBlockEvents (const juce::MidiBuffer& midi, int numSamples) noexcept;
+    void recordBlock (const juce::AudioBuffer<float>& buffer) noexcept;
+    void publishTelemetry (const LiveModulationState& modulation) noexcept;
+
+    // Session document of the host state and the user presets.
+    SessionDocument captureDocument() const;
+    juce::ValueTree createStateTree() const;
+    bool applyStateTree (const juce::ValueTree& root);
+
+    std::uint32_t advanceMutationSeed() noexcept;
+    // Pushes the undo step and runs `change` in one stateLock section; `change`
+    // returns false when a lock blocked it.
+    template <typename Change>
+    bool runHistoryOperation (Change&& change);
+    void mutateSoundsLocked (std::uint32_t seed) noexcept;
+    void randomizeAllFxLocked (std::uint32_t seed) noexcept;
+
+    // Called with stateLock held.
+    SessionSnapshot captureSessionLocked() const noexcept;
+    void restoreSessionLocked (const SessionSnapshot& snapshot) noexcept;
+    void pushUndoSnapshot() noexcept;
+    bool stepHistory (SessionHistory& from, SessionHistory& to);
+
     juce::AudioProcessorValueTreeState parameters;
 
     // Guards the session records below; the audio thread takes it twice per block.
@@ -89,15 +201,41 @@ private:
     BankArray patternBanks {};
     MasterFxParams masterFxParams;
     KnobLfoState knobLfoState;
+    LockState lockState;
+    SessionHistory undoStack, redoStack;
+    SessionSnapshot historyScratch;
 
-    std::atomic<bool> sessionModified { false };
-
-    // The engine belongs to the audio thread; other threads only read its live
-    // values or raise the reset flag that the next block consumes.
-    KnobLfoEngine knobLfoEngine;
-    std::atomic<bool> knobLfoResetPending { false };
-
+    MasterRecorder recorder;
     double sampleRate = 48000.0;
+
+    std::vector<FactoryPreset> factoryPresets;
+    PresetLibrary presetLibrary;
+    juce::String currentUserPresetName; // guarded by stateLock
+    std::atomic<bool> userPresetActive { false };
+    std::atomic<int> presetIdx { 0 };
+    std::atomic<bool> sessionModified { false };
+    std::uint32_t mutationSeed = 0x13572468u; // message thread only
+    std::atomic<bool> transportPlaying { false };
+    std::atomic<bool> hostPositionValid { false };
+    std::array<std::atomic<float>, kNumVoices> pendingAudition {};
+
+    // Message-thread requests that the audio thread applies at its next block start.
+    std::atomic<bool> transportResetRequested { false };
+    std::atomic<bool> panicResetRequested { false };
+    std::atomic<bool> knobLfoResetPending { false };
+    std::atomic<int> requestedPlayingBank { -1 };
+
+    // Audio-thread engines.
+    TindrelVoiceEngine voiceEngine;
+    MasterFxRack fxRack;
+    GrooveEngine grooveEngine;
+    KnobLfoEngine knobLfoEngine;
+    TelemetryAtomics telemetry;
+
+    BoundedTriggerList pendingEvents;
+    std::function<void (const StepTriggerEvent&)> emitGrooveEvent;
+    std::array<int, kNumVoices> noteOffCountdown {};
+    AudioBlockState audioBlock;
 
     std::array<std::atomic<float>*, kNumHostParameters> hostParameterValues {};
     std::array<float, kNumHostParameters> lastCopiedHostValues {}; // audio thread only

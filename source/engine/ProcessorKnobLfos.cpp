@@ -46,6 +46,7 @@ void TindrelAudioProcessor::clearAllKnobLfos()
 {
     {
         const juce::SpinLock::ScopedLockType lock (stateLock);
+        pushUndoSnapshot();
         knobLfoState = KnobLfoState{};
     }
     requestKnobLfoReset();

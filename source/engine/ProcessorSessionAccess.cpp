@@ -3,6 +3,8 @@
 
 #include "PluginProcessor.h"
 
+#include "engine/lfo/KnobIndex.h"
+
 #include <cmath>
 
 namespace Tindrel
@@ -41,6 +43,11 @@ void TindrelAudioProcessor::setGlobalParams (const GlobalParams& newParams)
     if (changed)
         sessionModified = true;
 
+    // In Lock mode the playing bank follows the edited one at once, also mid-bar
+    // and while stopped; the groove engine takes it at the next block start.
+    if (newParams.chainMode == static_cast<int> (PatternChainMode::Lock))
+        requestedPlayingBank = juce::jlimit (0, kNumBanks - 1, newParams.editPattern);
+
     syncStateToAutomatableParams();
 }
 
@@ -65,6 +72,53 @@ int TindrelAudioProcessor::getActiveVoiceCount() const
 {
     const juce::SpinLock::ScopedLockType lock (stateLock);
     return juce::jlimit (1, kNumVoices, globalParams.activeVoiceCount);
+}
+
+int TindrelAudioProcessor::addVoice (VoiceRole role, int model)
+{
+    const juce::SpinLock::ScopedLockType lock (stateLock);
+    const int slot = globalParams.activeVoiceCount;
+    if (slot > kNumVoices - 1)
+        return -1;
+    globalParams.activeVoiceCount = slot + 1;
+
+    const int roleIndex = static_cast<int> (role);
+    const int clampedModel = juce::jlimit (0, role == VoiceRole::Resonator ? 7 : 5, model);
+    auto& voice = voiceParams[(size_t) slot];
+    voice = VoiceParams {};
+    voice.role = roleIndex;
+    voice.model = clampedModel;
+    voice.fxSend = role == VoiceRole::Mass ? 0.15f : 0.9f;
+
+    mutationSeed = nextRandomState (mutationSeed);
+    GrooveEngine::randomizeSingleVoice (voice, mutationSeed, 0.2f, 0.2f);
+    voice.model = clampedModel;
+
+    for (int k = 0; k < kNumBanks; ++k)
+        GrooveEngine::randomizeSingleLane (patternBanks[(size_t) k].lanes[(size_t) slot], voiceRoleOrMass (roleIndex), true,
+                                           mutationSeed + 131u * (std::uint32_t) slot + 997u * (std::uint32_t) k, 0.2f);
+    return slot;
+}
+
+bool TindrelAudioProcessor::removeVoice (int voice)
+{
+    const juce::SpinLock::ScopedLockType lock (stateLock);
+    const int count = globalParams.activeVoiceCount;
+    if (count < 2 || voice < 0 || voice >= count)
+        return false;
+
+    for (int j = voice; j < count - 1; ++j)
+    {
+        voiceParams[(size_t) j] = voiceParams[(size_t) j + 1];
+        for (auto& bank : patternBanks)
+            bank.lanes[(size_t) j] = bank.lanes[(size_t) j + 1];
+        for (int k = 0; k < kKnobsPerVoice; ++k)
+            knobLfoState.slots[(size_t) voiceKnobIndex (j, k)] = knobLfoState.slots[(size_t) voiceKnobIndex (j + 1, k)];
+    }
+    for (int k = 0; k < kKnobsPerVoice; ++k)
+        knobLfoState.slots[(size_t) voiceKnobIndex (count - 1, k)] = KnobLfoConfig {};
+    globalParams.activeVoiceCount = count - 1;
+    return true;
 }
 
 MasterFxParams TindrelAudioProcessor::getMasterFxParams() const

@@ -1,0 +1,137 @@
+#include "PresetLibrary.h"
+
+namespace Tindrel
+{
+
+namespace
+{
+    const char* const kExtension = ".tlpreset";
+
+    juce::File favoritesFile() { return PresetLibrary::getLibraryRootDir().getChildFile ("favorites.txt"); }
+
+    bool holdsSessionDocument (const juce::File& file)
+    {
+        const auto xml = juce::parseXMLIfTagMatches (file, "TindrelStateV2");
+        return xml != nullptr;
+    }
+} // namespace
+
+juce::File PresetLibrary::getLibraryRootDir()
+{
+    const auto root = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+                          .getChildFile ("Orvan")
+                          .getChildFile ("Tindrel");
+    root.createDirectory();
+    return root;
+}
+
+juce::File PresetLibrary::getUserPresetsDir()
+{
+    const auto folder = getLibraryRootDir().getChildFile ("UserPresets");
+    folder.createDirectory();
+    return folder;
+}
+
+juce::String PresetLibrary::toLegalPresetName (const juce::String& name)
+{
+    // A name is also a favourites key, one per line: no line breaks or other
+    // control characters may survive.
+    juce::String oneLine;
+    for (const auto c : name)
+        oneLine += (c < 0x20 || c == 0x7f) ? juce::juce_wchar (' ') : c;
+    // createLegalFileName removes path separators, so ".." alone is all that
+    // could still point outside the folder.
+    auto legal = juce::File::createLegalFileName (oneLine.trim()).trim();
+    while (legal.startsWithChar ('.'))
+        legal = legal.substring (1).trimStart();
+    return legal;
+}
+
+juce::File PresetLibrary::fileFor (const juce::String& legalName)
+{
+    return getUserPresetsDir().getChildFile (legalName + kExtension);
+}
+
+std::vector<UserPresetEntry> PresetLibrary::listUserPresets() const
+{
+    auto files = getUserPresetsDir().findChildFiles (juce::File::findFiles, false, juce::String ("*") + kExtension);
+    files.sort();
+    std::vector<UserPresetEntry> entries;
+    for (const auto& file : files)
+        if (holdsSessionDocument (file))
+            entries.push_back ({ file.getFileNameWithoutExtension(), file });
+    return entries;
+}
+
+bool PresetLibrary::saveUserPreset (const juce::String& name, const juce::String& xmlText)
+{
+    const auto legal = toLegalPresetName (name);
+    if (legal.isEmpty() || xmlText.isEmpty())
+        return false;
+    return fileFor (legal).replaceWithText (xmlText, false, false, "\r\n");
+}
+
+juce::String PresetLibrary::loadUserPresetXml (const juce::String& name) const
+{
+    const auto legal = toLegalPresetName (name);
+    if (legal.isEmpty())
+        return {};
+    const auto file = fileFor (legal);
+    return file.existsAsFile() ? file.loadFileAsString() : juce::String();
+}
+
+bool PresetLibrary::deleteUserPreset (const juce::String& name)
+{
+    const auto legal = toLegalPresetName (name);
+    if (legal.isEmpty())
+        return false;
+    const auto file = fileFor (legal);
+    const bool existed = file.existsAsFile();
+    const bool deleted = existed && file.deleteFile();
+    favorites.erase ("user:" + legal);
+    saveFavorites();
+    return deleted;
+}
+
+void PresetLibrary::loadFavorites()
+{
+    favorites.clear();
+    const auto file = favoritesFile();
+    if (! file.existsAsFile())
+        return;
+    juce::StringArray lines;
+    file.readLines (lines);
+    for (const auto& line : lines)
+        if (const auto key = line.trim(); key.isNotEmpty())
+            favorites.insert (key);
+}
+
+void PresetLibrary::saveFavorites() const
+{
+    juce::String text;
+    for (const auto& key : favorites)
+        text << key << "\n";
+    favoritesFile().replaceWithText (text, false, false, "\r\n");
+}
+
+bool PresetLibrary::toggleFavorite (const juce::String& key)
+{
+    if (key.isEmpty())
+        return false;
+    const bool nowFavorite = favorites.erase (key) == 0;
+    if (nowFavorite)
+        favorites.insert (key);
+    saveFavorites();
+    return nowFavorite;
+}
+
+void PresetLibrary::addFavorite (const juce::String& key)
+{
+    if (key.isNotEmpty())
+    {
+        favorites.insert (key);
+        saveFavorites();
+    }
+}
+
+} // namespace Tindrel

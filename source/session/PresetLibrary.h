@@ -1,0 +1,48 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <set>
+#include <vector>
+
+namespace Tindrel
+{
+
+struct UserPresetEntry
+{
+    juce::String name; // file name without extension
+    juce::File file;
+};
+
+// User presets as ".tlpreset" files and the favourites set with its file, under
+// the user's application-data folder / "Orvan" / "Tindrel". Message thread only.
+class PresetLibrary
+{
+public:
+    static juce::File getLibraryRootDir();
+    static juce::File getUserPresetsDir();
+
+    // The file name a preset name is stored under: one line, no control
+    // characters, legal as a file name, trimmed. Empty when nothing is left.
+    static juce::String toLegalPresetName (const juce::String& name);
+
+    // Only files that hold a session document are listed.
+    std::vector<UserPresetEntry> listUserPresets() const;
+    bool saveUserPreset (const juce::String& name, const juce::String& xmlText);
+    juce::String loadUserPresetXml (const juce::String& name) const;
+    // True only when a file was really there and is gone now.
+    bool deleteUserPreset (const juce::String& name);
+
+    void loadFavorites();
+    void saveFavorites() const;
+    bool toggleFavorite (const juce::String& key);
+    void addFavorite (const juce::String& key);
+    bool isFavorite (const juce::String& key) const { return favorites.count (key) > 0; }
+
+    std::set<juce::String> favorites;
+
+private:
+    static juce::File fileFor (const juce::String& legalName);
+};
+
+} // namespace Tindrel

@@ -1,0 +1,232 @@
+#include "engine/PluginProcessor.h"
+#include "session/SessionStateFormat.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+using namespace Tindrel;
+
+namespace
+{
+    juce::MemoryBlock stateOf (TindrelAudioProcessor& p)
+    {
+        juce::MemoryBlock block;
+        p.getStateInformation (block);
+        return block;
+    }
+
+    void restoreXml (TindrelAudioProcessor& p, const juce::String& xmlText)
+    {
+        const auto xml = juce::parseXML (xmlText);
+        ASSERT_NE (xml, nullptr);
+        juce::MemoryBlock block;
+        juce::AudioProcessor::copyXmlToBinary (*xml, block);
+        p.setStateInformation (block.getData(), (int) block.getSize());
+    }
+
+    bool sameBytes (const auto& a, const auto& b) { return std::memcmp (&a, &b, sizeof (a)) == 0; }
+
+    // A session that differs from the defaults almost everywhere.
+    void editEverything (TindrelAudioProcessor& p)
+    {
+        auto g = p.getGlobalParams();
+        g.bpm = 131.25f;
+        g.speed = 3;
+        g.globalSignal = 0.123456f;
+        g.keyRoot = 7;
+        g.scale = 5;
+        g.keyLock = false;
+        g.activeVoiceCount = 9;
+        g.editPattern = 2;
+        g.chainMode = 3;
+        p.setGlobalParams (g);
+        for (int v = 0; v < kNumVoices; ++v)
+        {
+            auto voice = p.getVoiceParams (v);
+            voice.role = v % 6;
+            voice.model = v % 5;
+            voice.pitch = -11.5f + (float) v;
+            voice.pan = 0.1f * (float) v - 0.5f;
+            voice.muted = v == 3;
+            voice.locked = v == 4;
+            p.setVoiceParams (v, voice);
+        }
+        for (int b = 0; b < kNumBanks; ++b)
+            for (int v = 0; v < kNumVoices; ++v)
+            {
+                p.setLaneLength (b, v, 3 + (b + v) % 14);
+                for (int s = 0; s < kNumSteps; ++s)
+                    p.setStepCell (b, v, s, { (std::uint8_t) ((s + v + b) % 4), (std::uint8_t) (1 + s % 4), 0.1f + 0.05f * (float) s, 0.02f * (float) (s % 5) });
+            }
+        auto m = p.getMasterFxParams();
+        m.slots[1] = { 9, true, 0.9f, 0.1f, 0.33f, 0.7f };
+        m.lfos[1] = { true, 2, 7, 5, -0.6f };
+        m.sculptOn = true;
+        m.sculptDrive = 0.66f;
+        m.dryLevel = 0.4f;
+        p.setMasterFxParams (m);
+        auto locks = p.getLockState();
+        locks.morph = true;
+        locks.vK[9][7] = true;
+        locks.fxK[3][2] = true;
+        p.setLockState (locks);
+    }
+} // namespace
+
+TEST (SessionState, RestoringIntoAFreshInstanceReturnsEverySavedValue)
+{
+    TindrelAudioProcessor source;
+    editEverything (source);
+    const auto block = stateOf (source);
+
+    TindrelAudioProcessor restored;
+    restored.setStateInformation (block.getData(), (int) block.getSize());
+
+    EXPECT_TRUE (sameBytes (source.getGlobalParams(), restored.getGlobalParams()));
+    EXPECT_TRUE (sameBytes (source.getMasterFxParams(), restored.getMasterFxParams()));
+    EXPECT_TRUE (sameBytes (source.getLockState(), restored.getLockState()));
+    for (int v = 0; v < kNumVoices; ++v)
+        EXPECT_TRUE (sameBytes (source.getVoiceParams (v), restored.getVoiceParams (v))) << "voice " << v;
+    for (int b = 0; b < kNumBanks; ++b)
+        EXPECT_TRUE (sameBytes (source.getPatternBank (b), restored.getPatternBank (b))) << "bank " << b;
+
+    // Saving the restored session gives the same document again.
+    EXPECT_EQ (stateOf (restored), block);
+}
+
+TEST (SessionState, EveryLockFlagComesBackAtItsOwnIndex)
+{
+    for (int index = 0; index < LockState::kNumFlags; ++index)
+    {
+        std::array<bool, LockState::kNumFlags> flags {};
+        flags[(size_t) index] = true;
+        TindrelAudioProcessor source;
+        source.setLockState (LockState::fromFlags (flags));
+        const auto block = stateOf (source);
+        TindrelAudioProcessor restored;
+        restored.setStateInformation (block.getData(), (int) block.getSize());
+        ASSERT_EQ (restored.getLockState().toFlags(), flags) << "flag " << index;
+    }
+}
+
+TEST (SessionState, RootOnlyDocumentAppliesRootDefaultsAndLeavesTheRest)
+{
+    TindrelAudioProcessor p;
+    editEverything (p);
+    const auto voicesBefore = p.getVoiceParams (5);
+    const auto bankBefore = p.getPatternBank (1);
+    const auto locksBefore = p.getLockState();
+    const auto masterBefore = p.getMasterFxParams();
+
+    restoreXml (p, "<TindrelStateV2/>");
+
+    const auto g = p.getGlobalParams();
+    EXPECT_FLOAT_EQ (g.bpm, 118.0f);
+    EXPECT_FLOAT_EQ (g.density, 0.88f);
+    EXPECT_EQ (g.activeVoiceCount, 6);
+    EXPECT_EQ (g.chainMode, 0);
+    const auto m = p.getMasterFxParams();
+    EXPECT_FLOAT_EQ (m.masterGain, 0.85f);
+    EXPECT_FLOAT_EQ (m.dryLevel, 1.0f);
+    EXPECT_EQ (m.orbitRate, 6);
+    EXPECT_FALSE (m.sculptOn);
+    EXPECT_TRUE (sameBytes (m.slots, masterBefore.slots));
+    EXPECT_TRUE (sameBytes (m.lfos, masterBefore.lfos));
+    EXPECT_TRUE (sameBytes (p.getVoiceParams (5), voicesBefore));
+    EXPECT_TRUE (sameBytes (p.getPatternBank (1), bankBefore));
+    EXPECT_TRUE (sameBytes (p.getLockState(), locksBefore));
+    for (int k = 0; k < kNumKnobLfos; ++k)
+        EXPECT_FALSE (p.getKnobLfoConfig (k).enabled);
+}
+
+TEST (SessionState, ReaderClampsWhatTheEngineCannotTake)
+{
+    TindrelAudioProcessor p;
+    p.setLaneLength (0, 2, 7);
+    restoreXml (p, "<TindrelStateV2 activeVoiceCount='25' editPattern='-3' dryLevel='1.7' bpm='nan' tightness='inf'>"
+                   "<Voice index='2' fxSend='-0.2'/>"
+                   "<Voice index='10' level='0.1'/>"
+                   "<Voice level='0.2'/>"
+                   "<Pattern bank='1'><Lane voice='0' length='0' steps='2,9,0;2,1;,,;3,0,0.5;1,1,1;'/>"
+                   "<Lane voice='1' length='40'/></Pattern>"
+                   "<Pattern><Lane voice='2' length='3'/></Pattern>"
+                   "</TindrelStateV2>");
+    const auto g = p.getGlobalParams();
+    EXPECT_EQ (g.activeVoiceCount, 10);
+    EXPECT_EQ (g.editPattern, 0);
+    EXPECT_FLOAT_EQ (g.bpm, 118.0f);
+    EXPECT_FLOAT_EQ (g.tightness, 0.5f);
+    EXPECT_FLOAT_EQ (p.getMasterFxParams().dryLevel, 1.0f);
+    EXPECT_FLOAT_EQ (p.getVoiceParams (2).fxSend, 0.0f);
+
+    const auto lane0 = p.getVoiceLane (1, 0);
+    EXPECT_EQ (lane0.length, 1);
+    EXPECT_EQ (lane0.steps[0].level, 2);
+    EXPECT_EQ (lane0.steps[0].ratchet, 4);
+    EXPECT_FLOAT_EQ (lane0.steps[0].probability, 0.1f);
+    EXPECT_EQ (lane0.steps[3].level, 3);
+    EXPECT_EQ (lane0.steps[3].ratchet, 1);
+    EXPECT_FLOAT_EQ (lane0.steps[3].probability, 0.5f);
+    EXPECT_EQ (p.getVoiceLane (1, 1).length, 16);
+    EXPECT_EQ (p.getVoiceLane (0, 2).length, 7); // the Pattern without a bank was skipped
+}
+
+TEST (SessionState, StepTokensWriteTheFrameworksShortestFloatText)
+{
+    VoiceLane lane;
+    for (auto& cell : lane.steps)
+        cell = { 3, 1, 1.0f, 0.0f };
+    lane.steps[1] = { 2, 4, 0.55f, 0.0f };
+    const auto text = encodeSteps (lane);
+    EXPECT_TRUE (text.startsWith ("3,1,1;2,4,0.55;3,1,1;"));
+    EXPECT_TRUE (text.endsWith (";"));
+    EXPECT_EQ (juce::StringArray::fromTokens (text, ";", "").size(), 16);
+}
+
+TEST (SessionState, TimingOffsetsSurviveASaveAndAnOldDocumentReadsThemAsZero)
+{
+    TindrelAudioProcessor source;
+    source.setStepCell (0, 0, 5, { 2, 1, 1.0f, 0.2f });
+    const auto block = stateOf (source);
+    TindrelAudioProcessor restored;
+    restored.setStepCell (0, 0, 5, { 2, 1, 1.0f, -0.3f });
+    restored.setStateInformation (block.getData(), (int) block.getSize());
+    EXPECT_FLOAT_EQ (restored.getVoiceLane (0, 0).steps[5].microOffset, 0.2f);
+
+    restoreXml (restored, "<TindrelStateV2><Pattern bank='0'><Lane voice='0' steps='2,1,1;'/></Pattern></TindrelStateV2>");
+    EXPECT_FLOAT_EQ (restored.getVoiceLane (0, 0).steps[5].microOffset, 0.0f);
+}
+
+TEST (SessionState, ForeignTruncatedAndRandomBlocksChangeNothing)
+{
+    TindrelAudioProcessor p;
+    editEverything (p);
+    const auto before = stateOf (p);
+
+    restoreXml (p, "<SomethingElse bpm='60'/>");
+    EXPECT_EQ (stateOf (p), before);
+
+    p.setStateInformation (before.getData(), (int) before.getSize() / 2);
+    EXPECT_EQ (stateOf (p), before);
+
+    juce::Random random (1234);
+    for (int trial = 0; trial < 200; ++trial)
+    {
+        juce::MemoryBlock noise ((size_t) (1 + random.nextInt (2000)));
+        random.fillBitsRandomly (noise.getData(), noise.getSize());
+        p.setStateInformation (noise.getData(), (int) noise.getSize());
+    }
+    p.setStateInformation (nullptr, 0);
+    EXPECT_EQ (stateOf (p), before);
+}
+
+TEST (SessionState, HostParametersFollowARestore)
+{
+    TindrelAudioProcessor p;
+    restoreXml (p, "<TindrelStateV2 bpm='250' dryLevel='0.3'/>");
+    auto* tempo = p.getParameterTree().getParameter ("bpm");
+    auto* dry = p.getParameterTree().getParameter ("fxDryLevel");
+    EXPECT_NEAR (tempo->convertFrom0to1 (tempo->getValue()), 250.0f, 1e-3f);
+    EXPECT_NEAR (dry->convertFrom0to1 (dry->getValue()), 0.3f, 1e-5f);
+}
