@@ -54,7 +54,7 @@ namespace
         if (model == MassModel::TectonicRumble)
         {
             // Shares the output stage's tone state on purpose: the rumble's low-pass feeds the tone filter.
-            v.toneState = flushDenormal (v.toneState + (2.2f * s.pink - v.toneState) * 0.06f);
+            v.toneState = flushToZero (v.toneState + (2.2f * s.pink - v.toneState) * 0.06f);
             x = 0.72f * x + (0.6f * s.M + 0.4f) * 0.85f * v.toneState;
         }
 
@@ -76,8 +76,7 @@ namespace
     {
         SubVoice& v = s.voice;
         constexpr float attack = 0.0012f;
-        const float env =
-            s.t < attack ? s.t / attack : flushDenormal (std::exp (-(s.t - attack) / std::max (0.58f * s.D, 0.025f)));
+        const float env = s.t < attack ? s.t / attack : flushToZero (std::exp (-(s.t - attack) / std::max (0.58f * s.D, 0.025f)));
         s.adv (v.phase, s.f * (1.0f + (s.T + 0.15f) * s.e (0.014f * s.T + 0.004f)));
         const float click =
             s.n <= 17 ? (0.55f * s.O + 0.35f) * (1.0f - s.age() / 18.0f) * std::sin (0.58f * s.age()) * 0.52f : 0.0f;

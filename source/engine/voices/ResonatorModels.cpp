@@ -52,11 +52,11 @@ namespace
         {
             const float g = springTank ? 0.68f : 0.42f;
             const float allpassOut = v.allpassState - g * x;
-            v.allpassState = flushDenormal (x + g * allpassOut);
+            v.allpassState = flushToZero (x + g * allpassOut);
             x = allpassOut;
         }
 
-        v.loopFilterState = flushDenormal (v.loopFilterState + (x - v.loopFilterState) * (0.62f * s.O + 0.24f));
+        v.loopFilterState = flushToZero (v.loopFilterState + (x - v.loopFilterState) * (0.62f * s.O + 0.24f));
         float y = v.loopFilterState * v.delayFeedback;
         if (model == ResonatorModel::HollowPipe)
             y *= -0.96f; // inverting reflection: the pipe sounds an octave below the loop

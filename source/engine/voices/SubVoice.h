@@ -25,10 +25,14 @@ struct ModalFilter
 
     float process (float x) noexcept
     {
-        const float y = flushDenormal (b0 * x - a1 * z1 - a2 * z2);
+        const float y = b0 * x - a1 * z1 - a2 * z2;
         z2 = z1;
         z1 = y;
-        return y;
+        // Both states at once: cutting one alone would kick a slow resonator
+        // back into a limit cycle just above the cut-off.
+        if (flushToZero (std::fabs (z1) + std::fabs (z2)) == 0.0f)
+            z1 = z2 = 0.0f;
+        return z1;
     }
 
     void clear() noexcept { z1 = z2 = 0.0f; }

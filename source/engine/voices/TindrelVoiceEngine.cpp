@@ -41,6 +41,11 @@ const SubVoice& TindrelVoiceEngine::getSubVoice (int index) const noexcept
     return subVoices[static_cast<std::size_t> (std::clamp (index, 0, kNumSubVoices - 1))];
 }
 
+SubVoice& TindrelVoiceEngine::getSubVoice (int index) noexcept
+{
+    return subVoices[static_cast<std::size_t> (std::clamp (index, 0, kNumSubVoices - 1))];
+}
+
 void TindrelVoiceEngine::renderNextFrame (float& sendLeft, float& sendRight, float& dryLeft, float& dryRight,
                                           int activeVoiceCount, const std::array<VoiceParams, kNumVoices>& voices,
                                           std::array<float, kNumVoices>& meters) noexcept
@@ -50,7 +55,7 @@ void TindrelVoiceEngine::renderNextFrame (float& sendLeft, float& sendRight, flo
     const bool anySolo = std::any_of (voices.begin(), voices.begin() + count, [] (const VoiceParams& vp) { return vp.soloed; });
 
     for (auto& meter : meters)
-        meter = flushDenormal (meter * kMeterDecay);
+        meter = flushToZero (meter * kMeterDecay);
 
     for (auto& v : subVoices)
     {

@@ -55,7 +55,9 @@ public:
     static int computeRoleNominalMidi (VoiceRole role, int model) noexcept;
 
     double getSampleRate() const noexcept { return sampleRate; }
+    // index is clamped to 0..19; the mutable form lets a caller render one sub-voice alone.
     const SubVoice& getSubVoice (int index) const noexcept;
+    SubVoice& getSubVoice (int index) noexcept;
     std::uint32_t getRandomState() const noexcept { return rng; }
 
 private:

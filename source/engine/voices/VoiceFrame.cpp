@@ -93,7 +93,7 @@ namespace
     {
         SubVoice& v = s.voice;
         const float coefficient = std::clamp (0.82f * s.O + 0.14f, 0.06f, 0.98f);
-        v.toneState = flushDenormal (v.toneState + (c - v.toneState) * coefficient);
+        v.toneState = flushToZero (v.toneState + (c - v.toneState) * coefficient);
         const float y = (v.toneState + 1.35f * s.O * (c - v.toneState)) * s.V * 1.15f;
         return softClip (y);
     }

@@ -4,7 +4,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <limits>
 
 #include "engine/model/SessionModel.h"
 
@@ -14,11 +13,13 @@ namespace Tindrel
 constexpr float kTwoPi = 6.28318530717958647692f;
 constexpr float kPi = 3.14159265358979323846f;
 
-// Offline renders run without flush-to-zero, so decaying states are flushed
-// by hand; the cut-off mirrors what the processor's FTZ guard would do.
-inline float flushDenormal (float x) noexcept
+// Offline renders run without the processor's flush-to-zero guard, and a
+// float resonator can also hover in a limit cycle just above the subnormal
+// range; anything 600 dB below full scale is therefore cut to zero.
+inline float flushToZero (float x) noexcept
 {
-    return std::fabs (x) < std::numeric_limits<float>::min() ? 0.0f : x;
+    constexpr float inaudible = 1.0e-30f;
+    return std::fabs (x) < inaudible ? 0.0f : x;
 }
 
 // Restored sessions may carry NaN or infinities; each reader picks its fallback.

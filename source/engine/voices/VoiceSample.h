@@ -34,7 +34,7 @@ struct VoiceSample
     float age() const noexcept { return static_cast<float> (n); }
 
     // exp(-t / tau)
-    float e (float tau) const noexcept { return flushDenormal (std::exp (-t / tau)); }
+    float e (float tau) const noexcept { return flushToZero (std::exp (-t / tau)); }
 
     float adv (float& phase, float hz) const noexcept
     {

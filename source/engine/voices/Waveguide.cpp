@@ -20,7 +20,7 @@ float readDelayLine (const SubVoice& voice, float delaySamples) noexcept
 
 void writeDelayLine (SubVoice& voice, float sample) noexcept
 {
-    voice.delayLine[static_cast<std::size_t> (voice.delayWrite & kDelayLineMask)] = flushDenormal (sample);
+    voice.delayLine[static_cast<std::size_t> (voice.delayWrite & kDelayLineMask)] = flushToZero (sample);
     voice.delayWrite = (voice.delayWrite + 1) & kDelayLineMask;
 }
 
