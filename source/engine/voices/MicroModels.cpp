@@ -9,21 +9,6 @@ namespace Tindrel
 
 namespace
 {
-    float burstExcitation (const VoiceSample& s) noexcept
-    {
-        const SubVoice& v = s.voice;
-        float sum = 0.0f;
-        for (int i = 0; i < v.burstCount; ++i)
-        {
-            const int d = s.n - v.burstOffsets[i];
-            if (d == 0)
-                sum += 1.45f * v.burstGains[i];
-            else if (d >= 1 && d <= 4)
-                sum += 0.28f * v.burstGains[i] * s.w;
-        }
-        return sum;
-    }
-
     float carrierFrequency (const VoiceSample& s, int model, float k) noexcept
     {
         switch (model)
@@ -43,7 +28,7 @@ namespace
     float renderTappedBank (VoiceSample& s, int model) noexcept
     {
         SubVoice& v = s.voice;
-        const float burst = burstExcitation (s);
+        const float burst = s.burst (1.45f, 4, [] (int) { return 0.28f; });
         const float k = s.e (std::max (0.42f * s.D, 0.008f));
         const float fc = carrierFrequency (s, model, k);
         const float noiseGain = model == MicroModel::VinylStatic ? 0.14f : 0.03f;

@@ -9,22 +9,6 @@ namespace Tindrel
 
 namespace
 {
-    // Impulse on each tap's sample plus a short decaying noise tail after it.
-    float burstExcitation (const VoiceSample& s) noexcept
-    {
-        const SubVoice& v = s.voice;
-        float sum = 0.0f;
-        for (int i = 0; i < v.burstCount; ++i)
-        {
-            const int d = s.n - v.burstOffsets[i];
-            if (d == 0)
-                sum += 1.4f * v.burstGains[i];
-            else if (d >= 1 && d <= 11)
-                sum += (1.0f - static_cast<float> (d) / 12.0f) * 0.36f * v.burstGains[i] * s.w;
-        }
-        return sum;
-    }
-
     float extraTone (VoiceSample& s, int model, float shell) noexcept
     {
         SubVoice& v = s.voice;
@@ -52,7 +36,7 @@ namespace
     float renderStruckBank (VoiceSample& s, int model) noexcept
     {
         SubVoice& v = s.voice;
-        const float burst = burstExcitation (s);
+        const float burst = s.burst (1.4f, 11, [] (int d) { return (1.0f - static_cast<float> (d) / 12.0f) * 0.36f; });
         const float noise = s.w * s.e (std::max ((0.34f * s.O + 0.24f) * s.D, 0.012f));
         const float shell = s.bank ((0.06f * s.M + 0.04f) * noise + burst, 5);
         const float x = extraTone (s, model, shell);

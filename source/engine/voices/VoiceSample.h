@@ -53,14 +53,28 @@ struct VoiceSample
         return sum;
     }
 
-    // Gain-weighted strike of the burst taps that fall on this sample.
-    float taps (float strike) const noexcept
+    // Sum over the burst taps: impulse times the tap's gain on the tap's own
+    // sample, then tail(d) times the gain and this sample's noise for the
+    // tailLength samples after it.
+    template <typename TailShape>
+    float burst (float impulse, int tailLength, TailShape tail) const noexcept
     {
         float sum = 0.0f;
         for (int i = 0; i < voice.burstCount; ++i)
-            if (n == voice.burstOffsets[i])
-                sum += strike * voice.burstGains[i];
+        {
+            const int d = n - voice.burstOffsets[i];
+            if (d == 0)
+                sum += impulse * voice.burstGains[i];
+            else if (d >= 1 && d <= tailLength)
+                sum += tail (d) * voice.burstGains[i] * w;
+        }
         return sum;
+    }
+
+    // Gain-weighted strike of the burst taps that fall on this sample.
+    float taps (float strike) const noexcept
+    {
+        return burst (strike, 0, [] (int) { return 0.0f; });
     }
 
     void takeX2() const noexcept { voice.rng = x2; }
