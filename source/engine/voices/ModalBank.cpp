@@ -1,0 +1,71 @@
+#include "TindrelVoiceEngine.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Tindrel
+{
+
+namespace
+{
+    constexpr int kNumMaterialRows = 6;
+
+    // Modal frequency ratios; material blends between neighbouring rows.
+    constexpr float kMaterialRatios[kNumMaterialRows][kNumModes] = {
+        { 1.0f, 2.756f, 5.404f, 8.933f, 11.4f },  { 1.0f, 1.842f, 3.118f, 4.76f, 6.81f },
+        { 1.0f, 2.32f, 4.25f, 6.63f, 9.38f },     { 1.0f, 1.593f, 2.136f, 2.917f, 3.6f },
+        { 1.0f, 1.594f, 2.135f, 2.296f, 2.918f }, { 1.0f, 1.414f, 2.449f, 3.732f, 5.196f },
+    };
+
+    constexpr float kWarpPhaseStep = 2.15f;
+    constexpr float kMinimumRatio = 0.5f;
+    constexpr float kMinimumModeDecay = 0.014f;
+} // namespace
+
+void TindrelVoiceEngine::configureModalBank (SubVoice& voice, float frequency, float material, float tension, float warp,
+                                             float decayTime, float tone, bool normalise, int materialRow) const noexcept
+{
+    const float m5 = std::clamp (material * 5.0f, 0.0f, 4.999f);
+    int lo = 0, hi = 0;
+    float blend = 0.0f;
+    if (materialRow < 0)
+    {
+        lo = static_cast<int> (m5);
+        hi = lo + 1;
+        blend = m5 - static_cast<float> (lo);
+    }
+    else
+    {
+        lo = std::min (materialRow, kNumMaterialRows - 1);
+        hi = (lo + 1) % kNumMaterialRows;
+        blend = 0.42f * material;
+    }
+
+    const auto blendedRatio = [&] (int column)
+    { return kMaterialRatios[lo][column] + blend * (kMaterialRatios[hi][column] - kMaterialRatios[lo][column]); };
+
+    const float sr = static_cast<float> (sampleRate);
+    voice.modes[0].configure (std::max (blendedRatio (0), kMinimumRatio) * frequency, std::max (decayTime, kMinimumModeDecay),
+                              1.0f, sr, normalise);
+
+    const float spread = (tension - 0.35f) * 0.14f;
+    const float decayExponent = 0.6f * (0.45f * material + 0.55f * tone) - 0.82f;
+    const float gainExponent = 1.05f * tone - 1.15f;
+    for (int k = 1; k < kNumModes; ++k)
+    {
+        const float kf = static_cast<float> (k);
+        float ratio = (1.0f + kf * spread) * blendedRatio (k);
+        if (warp > 0.01f)
+            ratio *= 1.0f + 0.34f * warp * std::sin (5.0f * material + kWarpPhaseStep * kf);
+        ratio = std::max (ratio, kMinimumRatio);
+
+        const float modeDecay = std::max (decayTime * std::pow (kf + 1.0f, decayExponent), kMinimumModeDecay);
+        const float modeGain = 0.8f * std::pow (kf + 1.0f, gainExponent);
+        voice.modes[k].configure (ratio * frequency, modeDecay, modeGain, sr, normalise);
+    }
+
+    for (auto& mode : voice.modes)
+        mode.clear();
+}
+
+} // namespace Tindrel

@@ -1,0 +1,145 @@
+#include "VoiceModelIndex.h"
+#include "VoiceModels.h"
+#include "Waveguide.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Tindrel
+{
+
+namespace
+{
+    float loopLengthFor (const VoiceSample& s, int model) noexcept
+    {
+        const float length = s.voice.delayLength;
+        if (model == ResonatorModel::SpringTank)
+            return length * (1.0f + 0.03f * std::sin (44.0f * s.t) * s.e (0.22f));
+        if (model == ResonatorModel::MetalPlate)
+            return length * (1.0f - 0.045f * s.T * s.e (0.045f));
+        return length;
+    }
+
+    float bodyMixWeight (int model) noexcept
+    {
+        switch (model)
+        {
+            case ResonatorModel::HollowPipe:
+                return 0.72f;
+            case ResonatorModel::CeramicBowl:
+                return 0.22f;
+            case ResonatorModel::StruckGlass:
+                return 0.12f;
+            case ResonatorModel::SpringTank:
+                return 0.62f;
+            default:
+                return 0.52f;
+        }
+    }
+
+    // Waveguide loop with a modal body (models 0..4).
+    float renderWaveguide (VoiceSample& s, int model) noexcept
+    {
+        SubVoice& v = s.voice;
+        const bool springTank = model == ResonatorModel::SpringTank;
+        float excitation = s.e ((1.0f - s.T) * 0.0057f + 0.0018f);
+        const float strike = springTank ? s.taps (1.4f) : (s.isFirst() ? 1.55f : 0.0f);
+        excitation *= s.pink;
+        const float shell = s.bank ((0.14f * s.T + 0.1f) * excitation + strike, 5);
+
+        float x = readDelayLine (v, loopLengthFor (s, model));
+        if (springTank || model == ResonatorModel::MetalPlate)
+        {
+            const float g = springTank ? 0.68f : 0.42f;
+            const float allpassOut = v.allpassState - g * x;
+            v.allpassState = flushToZero (x + g * allpassOut);
+            x = allpassOut;
+        }
+
+        v.loopFilterState = flushToZero (v.loopFilterState + (x - v.loopFilterState) * (0.62f * s.O + 0.24f));
+        float y = v.loopFilterState * v.delayFeedback;
+        if (model == ResonatorModel::HollowPipe)
+            y *= -0.96f; // inverting reflection: the pipe sounds an octave below the loop
+
+        const float injection = 0.65f * excitation + (s.n < 10 ? 1.0f - 0.08f * s.age() : 0.0f);
+        if (s.W > 0.18f)
+            y = softClip ((1.0f + 1.8f * s.W) * y);
+        writeDelayLine (v, 0.56f * injection + y);
+
+        const float k = bodyMixWeight (model);
+        float extra = 0.0f;
+        if (model == ResonatorModel::StruckGlass)
+        {
+            s.adv (v.phase, s.f);
+            extra = 0.32f * s.e (std::max (0.85f * s.D, 0.06f)) * std::sin (v.phase);
+        }
+        const float body = (0.92f * k * v.loopFilterState + (1.0f - 0.35f * k) * shell + extra) * 0.98f;
+
+        s.adv (v.phase2, s.f);
+        const float tone = 0.84f * s.e (std::max (0.45f * s.D, 0.018f)) * std::min (s.t / 0.002f, 1.0f) * std::sin (v.phase2);
+        return body + 0.86f * s.S * (tone - body);
+    }
+
+    // Normalised modal bank bowed by modulated pink noise.
+    float renderBowedBar (VoiceSample& s) noexcept
+    {
+        const float attack = s.e ((1.0f - s.T) * 0.077f + 0.018f);
+        const float env = s.e (std::max (0.72f * s.D, 0.06f)) * (1.0f - attack);
+        const float bow = std::sin (kTwoPi * s.t * (18.0f + 67.0f * s.T));
+        const float shell = s.bank ((0.45f * bow + 0.55f) * s.pink * env * 0.95f, 5);
+        s.adv (s.voice.phase, s.f);
+        return (0.85f * shell + (0.6f * s.M + 0.4f) * 0.24f * std::sin (s.voice.phase) * env) * 0.82f;
+    }
+
+    // Attack and release ramps of one heartbeat pulse of the given width.
+    float pulseShape (float time, float width) noexcept
+    {
+        if (time < 0.0f || time > width)
+            return 0.0f;
+        return std::min (time / 0.0022f, 1.0f) * std::min ((width - time) / 0.0045f, 1.0f);
+    }
+
+    float renderEcgHeartbeat (VoiceSample& s) noexcept
+    {
+        const float firstWidth = std::clamp (0.38f * s.D, 0.018f, 0.24f);
+        const float firstBeat = pulseShape (s.t, firstWidth);
+
+        float secondBeat = 0.0f;
+        float pitchFactor = 1.0f;
+        if (s.M > 0.22f)
+        {
+            const float t2 = s.t - ((1.0f - s.T) * 0.075f + 0.045f + firstWidth);
+            secondBeat = 0.68f * pulseShape (t2, 0.68f * firstWidth);
+            if (secondBeat > 0.01f)
+                pitchFactor = 1.0f + 0.122f * s.T;
+        }
+
+        const float phase = s.adv (s.voice.phase, s.f * pitchFactor);
+        return (std::sin (phase) + 0.06f * s.O * std::sin (2.0f * phase)) * std::max (secondBeat, firstBeat) * 0.82f;
+    }
+
+    float renderPureTestTone (VoiceSample& s) noexcept
+    {
+        const float phase = s.adv (s.voice.phase, s.f);
+        return (std::sin (phase) + 0.24f * s.M * std::sin (2.0f * phase) + 0.14f * s.T * std::sin (3.0f * phase)) *
+               std::min (s.t / 0.0018f, 1.0f) * s.e (std::max (0.62f * s.D, 0.015f)) * 0.84f;
+    }
+} // namespace
+
+float renderResonatorCore (VoiceSample& s) noexcept
+{
+    const int model = s.voice.model;
+    switch (model)
+    {
+        case ResonatorModel::BowedBar:
+            return renderBowedBar (s);
+        case ResonatorModel::EcgHeartbeat:
+            return renderEcgHeartbeat (s);
+        case ResonatorModel::PureTestTone:
+            return renderPureTestTone (s);
+        default:
+            return renderWaveguide (s, model);
+    }
+}
+
+} // namespace Tindrel

@@ -1,0 +1,80 @@
+#pragma once
+
+// One sounding hit and its two-pole resonators. Plain data: the engine keeps
+// twenty of them in place and never copies them while rendering.
+
+#include <array>
+#include <cstdint>
+
+#include "VoiceMath.h"
+
+namespace Tindrel
+{
+
+constexpr int kNumModes = 5;
+constexpr int kMaxBurstTaps = 8;
+constexpr int kDelayLineSize = 4096;
+constexpr int kDelayLineMask = kDelayLineSize - 1;
+
+struct ModalFilter
+{
+    float z1 = 0.0f, z2 = 0.0f;
+    float a1 = 0.0f, a2 = 0.0f, b0 = 0.0f;
+
+    void configure (float frequency, float decayTime, float gain, float sampleRate, bool normalise) noexcept;
+
+    float process (float x) noexcept
+    {
+        const float y = b0 * x - a1 * z1 - a2 * z2;
+        z2 = z1;
+        z1 = y;
+        // Both states at once: cutting one alone would kick a slow resonator
+        // back into a limit cycle just above the cut-off.
+        if (flushToZero (std::fabs (z1) + std::fabs (z2)) == 0.0f)
+            z1 = z2 = 0.0f;
+        return z1;
+    }
+
+    void clear() noexcept { z1 = z2 = 0.0f; }
+};
+
+struct SubVoice
+{
+    bool active = false;
+    std::int32_t voiceIndex = 0;
+    std::int32_t role = 0;
+    std::int32_t model = 0;
+    std::int32_t age = 0;
+    std::int32_t maxSamples = 48000;
+    float velocity = 1.0f;
+    float frequency = 110.0f;
+    float material = 0.25f;
+    float tension = 0.35f;
+    float signalWeight = 0.2f;
+    float warpWeight = 0.25f;
+    float decayTime = 0.3f;
+    float tone = 0.5f;
+    float gainLeft = 0.707f, gainRight = 0.707f;
+    float phase = 0.0f, phase2 = 0.0f;
+    float layerPhase = 0.0f;
+    float toneState = 0.0f;
+    float lastNoise = 0.0f;
+    std::array<float, 3> pinkState{};
+    std::int32_t holdCounter = 0;
+    float holdValue = 0.0f;
+    std::int32_t burstCount = 0;
+    std::array<std::int32_t, kMaxBurstTaps> burstOffsets{};
+    std::array<float, kMaxBurstTaps> burstGains{};
+    float chaosX = 0.1f, chaosY = 0.0f;
+    std::array<ModalFilter, kNumModes> modes{};
+    std::array<float, kDelayLineSize> delayLine{};
+    std::int32_t delayWrite = 0;
+    float delayLength = 120.0f;
+    float delayFeedback = 0.85f;
+    float loopFilterState = 0.0f;
+    float allpassState = 0.0f;
+    std::uint32_t rng = 0x12345678u;
+    float envelope = 0.0f;
+};
+
+} // namespace Tindrel

@@ -1,0 +1,93 @@
+#pragma once
+
+// Everything one sample of one sub-voice reads: the hit's sound values, this
+// sample's noise and look-ahead draws, and the shared helpers of the recipes.
+
+#include <cmath>
+
+#include "SubVoice.h"
+
+namespace Tindrel
+{
+
+struct VoiceSample
+{
+    VoiceSample (SubVoice& subVoice, float sampleRate) noexcept
+        : voice (subVoice), sr (sampleRate), n (subVoice.age), t (static_cast<float> (subVoice.age) / sampleRate),
+          f (subVoice.frequency), M (subVoice.material), T (subVoice.tension), D (subVoice.decayTime), O (subVoice.tone),
+          S (subVoice.signalWeight), W (subVoice.warpWeight), V (subVoice.velocity)
+    {
+        w = signedDraw (drawNext (voice.rng));
+        auto& p = voice.pinkState;
+        p[0] = 0.99765f * p[0] + 0.0990460f * w;
+        p[1] = 0.963f * p[1] + 0.2965164f * w;
+        p[2] = 0.57f * p[2] + 1.0526913f * w;
+        pink = 0.26f * (p[0] + p[1] + p[2] + 0.1848f * w);
+
+        x2 = nextRandomState (voice.rng);
+        x3 = nextRandomState (x2);
+        U2 = unitDraw (x2);
+        r3 = signedDraw (x3);
+    }
+
+    bool isFirst() const noexcept { return n == 0; }
+    float age() const noexcept { return static_cast<float> (n); }
+
+    // exp(-t / tau)
+    float e (float tau) const noexcept { return flushToZero (std::exp (-t / tau)); }
+
+    float adv (float& phase, float hz) const noexcept
+    {
+        phase += kTwoPi * hz / sr;
+        if (phase > kTwoPi)
+            phase -= kTwoPi;
+        return phase;
+    }
+
+    // Drives modes 0..count-1 with x and sums their outputs.
+    float bank (float x, int count) const noexcept
+    {
+        float sum = 0.0f;
+        for (int k = 0; k < count; ++k)
+            sum += voice.modes[k].process (x);
+        return sum;
+    }
+
+    // Sum over the burst taps: impulse times the tap's gain on the tap's own
+    // sample, then tail(d) times the gain and this sample's noise for the
+    // tailLength samples after it.
+    template <typename TailShape>
+    float burst (float impulse, int tailLength, TailShape tail) const noexcept
+    {
+        float sum = 0.0f;
+        for (int i = 0; i < voice.burstCount; ++i)
+        {
+            const int d = n - voice.burstOffsets[i];
+            if (d == 0)
+                sum += impulse * voice.burstGains[i];
+            else if (d >= 1 && d <= tailLength)
+                sum += tail (d) * voice.burstGains[i] * w;
+        }
+        return sum;
+    }
+
+    // Gain-weighted strike of the burst taps that fall on this sample.
+    float taps (float strike) const noexcept
+    {
+        return burst (strike, 0, [] (int) { return 0.0f; });
+    }
+
+    void takeX2() const noexcept { voice.rng = x2; }
+    void takeX3() const noexcept { voice.rng = x3; }
+
+    SubVoice& voice;
+    const float sr;
+    const int n;
+    const float t;
+    const float f, M, T, D, O, S, W, V;
+    float w = 0.0f, pink = 0.0f;
+    std::uint32_t x2 = 0, x3 = 0;
+    float U2 = 0.0f, r3 = 0.0f;
+};
+
+} // namespace Tindrel
