@@ -1,5 +1,10 @@
 #include "PluginProcessor.h"
 
+#include "session/PresetBuilder.h"
+
+#include <cmath>
+#include <limits>
+
 namespace Tindrel
 {
 
@@ -8,11 +13,19 @@ TindrelAudioProcessor::TindrelAudioProcessor()
       parameters (*this, nullptr, "TINDREL_PARAMS", createParameterLayout())
 {
     for (int i = 0; i < kNumHostParameters; ++i)
+    {
+        hostParameters[(size_t) i] = parameters.getParameter (kHostParameterSpecs[(size_t) i].id);
         hostParameterValues[(size_t) i] = parameters.getRawParameterValue (kHostParameterSpecs[(size_t) i].id);
+    }
 
+    for (auto& pushed : lastPushedHostValues)
+        pushed.store (std::numeric_limits<float>::quiet_NaN());
+
+    presetLibrary.loadFavorites();
     emitGrooveEvent = [this] (const StepTriggerEvent& event) { pendingEvents.push (event); };
+    factoryPresets = PresetBuilder::createFactoryPresets();
+    loadPreset (0);
 
-    syncStateToAutomatableParams();
     for (int i = 0; i < kNumHostParameters; ++i)
         lastCopiedHostValues[(size_t) i] = hostParameterValues[(size_t) i]->load();
 }
@@ -59,12 +72,21 @@ void TindrelAudioProcessor::syncAutomatableParamsToState()
     const juce::SpinLock::ScopedLockType lock (stateLock);
     for (const int index : kHostParameterSyncOrder)
     {
-        const float hostValue = hostParameterValues[(size_t) index]->load (std::memory_order_relaxed);
-        if (hostValue != lastCopiedHostValues[(size_t) index])
-        {
-            lastCopiedHostValues[(size_t) index] = hostValue;
+        // Read in this order: the last push, whether a push is under way, then
+        // the host value (the pusher writes them in the opposite order).
+        const float pushed = lastPushedHostValues[(size_t) index].load();
+        if (hostPushesInFlight[(size_t) index].load() != 0)
+            continue; // looked at again next block
+        const float hostValue = hostParameterValues[(size_t) index]->load();
+        if (hostValue == lastCopiedHostValues[(size_t) index])
+            continue;
+        lastCopiedHostValues[(size_t) index] = hostValue;
+
+        // The echo of our own push carries nothing new: the session may already
+        // hold a later edit whose push is still to come.
+        const auto& spec = kHostParameterSpecs[(size_t) index];
+        if (std::abs (hostValue - pushed) > 1.0e-6f * (spec.maxValue - spec.minValue))
             writeHostField (index, hostValue, globalParams, masterFxParams);
-        }
     }
 }
 
@@ -78,8 +100,19 @@ void TindrelAudioProcessor::syncStateToAutomatableParams()
     }
 
     for (const int index : kHostParameterSyncOrder)
-        if (auto* parameter = parameters.getParameter (kHostParameterSpecs[(size_t) index].id))
-            parameter->setValueNotifyingHost (parameter->convertTo0to1 (values[(size_t) index]));
+        pushHostParameter (index, values[(size_t) index]);
+}
+
+void TindrelAudioProcessor::pushHostParameter (int index, float plainValue)
+{
+    if (auto* parameter = hostParameters[(size_t) index])
+    {
+        const float normalised = parameter->convertTo0to1 (plainValue);
+        hostPushesInFlight[(size_t) index].fetch_add (1);
+        lastPushedHostValues[(size_t) index].store (parameter->convertFrom0to1 (normalised));
+        parameter->setValueNotifyingHost (normalised);
+        hostPushesInFlight[(size_t) index].fetch_sub (1);
+    }
 }
 
 } // namespace Tindrel

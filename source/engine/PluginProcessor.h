@@ -6,6 +6,7 @@
 #include "engine/host/HostParameters.h"
 #include "engine/lfo/KnobLfoEngine.h"
 #include "engine/model/SessionModel.h"
+#include "engine/midi/TindrelMidiMapper.h"
 #include "engine/model/TriggerEvents.h"
 #include "engine/recording/MasterRecorder.h"
 #include "engine/voices/TindrelVoiceEngine.h"
@@ -51,9 +52,9 @@ public:
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
     // Audio thread, once per block: host parameters into the session. A value is
-    // copied only when the host parameter moved since its last copy, so a
-    // message-thread edit that has not been pushed to the host yet is not
-    // overwritten by the old host value.
+    // copied only when the host moved the parameter itself (not when it merely
+    // shows our own push), so an edit whose push is still on its way is never
+    // overwritten by an older host value.
     void syncAutomatableParamsToState();
 
     // Any non-audio thread: the fourteen session values out to the host.
@@ -141,6 +142,9 @@ public:
     const std::vector<FactoryPreset>& getFactoryPresets() const noexcept { return factoryPresets; }
     PresetLibrary& getPresetLibrary() noexcept { return presetLibrary; }
 
+    // MIDI learn: the editor works on the mapper's table directly.
+    TindrelMidiMapper& getMidiMapper() noexcept { return midiMapper; }
+
     // Master recording (message thread).
     bool startWavRecording();
     juce::File stopWavRecording();
@@ -167,6 +171,8 @@ private:
         double ppq = 0.0;
     };
 
+    void pushHostParameter (int index, float plainValue);
+    void runMidiMappingPass (const juce::MidiBuffer& midi, int numSamples) noexcept;
     void applyPendingEngineRequests() noexcept;
     void readHostTransport (AudioBlockState& block) noexcept;
     void collectBlockEvents (const juce::MidiBuffer& midi, int numSamples) noexcept;
@@ -202,6 +208,10 @@ private:
     MasterFxParams masterFxParams;
     KnobLfoState knobLfoState;
     LockState lockState;
+
+    TindrelMidiMapper midiMapper;
+    HostParameterPushes mappedHostPushes; // audio thread only
+    MappedSessionAccess mappedSession { stateLock, globalParams, voiceParams, patternBanks, masterFxParams, mappedHostPushes };
     SessionHistory undoStack, redoStack;
     SessionSnapshot historyScratch;
 
@@ -237,8 +247,11 @@ private:
     std::array<int, kNumVoices> noteOffCountdown {};
     AudioBlockState audioBlock;
 
+    std::array<juce::RangedAudioParameter*, kNumHostParameters> hostParameters {};
     std::array<std::atomic<float>*, kNumHostParameters> hostParameterValues {};
     std::array<float, kNumHostParameters> lastCopiedHostValues {}; // audio thread only
+    std::array<std::atomic<float>, kNumHostParameters> lastPushedHostValues {};
+    std::array<std::atomic<int>, kNumHostParameters> hostPushesInFlight {};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TindrelAudioProcessor)
 };

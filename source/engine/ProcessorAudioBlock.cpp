@@ -69,6 +69,17 @@ void TindrelAudioProcessor::applyPendingEngineRequests() noexcept
         grooveEngine.setCurrentBank (bank);
 }
 
+void TindrelAudioProcessor::runMidiMappingPass (const juce::MidiBuffer& midi, int numSamples) noexcept
+{
+    mappedHostPushes.clear();
+    midiMapper.tryRunPass (midi, numSamples, juce::Time::getMillisecondCounter(), audioBlock.consumedNotes, pendingEvents,
+                           mappedSession);
+    // Sent only now, with no lock held: parameter listeners may take stateLock.
+    for (int i = 0; i < kNumHostParameters; ++i)
+        if (mappedHostPushes.has (i))
+            pushHostParameter (i, mappedHostPushes.valueOf (i));
+}
+
 void TindrelAudioProcessor::readHostTransport (AudioBlockState& block) noexcept
 {
     block.positionValid = false;
@@ -142,6 +153,7 @@ void TindrelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     auto& block = audioBlock;
     pendingEvents.clear();
     block.consumedNotes.fill (false);
+    runMidiMappingPass (midi, numSamples);
 
     {
         const juce::SpinLock::ScopedLockType lock (stateLock);

@@ -5,6 +5,7 @@
 
 #include "PluginProcessor.h"
 
+#include "engine/groove/SeededRandom.h"
 #include "session/FxRackPresets.h"
 
 namespace Tindrel
@@ -12,12 +13,6 @@ namespace Tindrel
 
 namespace
 {
-    float unitDraw (std::uint32_t& state) noexcept
-    {
-        state = nextRandomState (state);
-        return (float) (state >> 8) * (1.0f / 16777216.0f);
-    }
-
     void keepVoiceKnobLocks (VoiceParams& voice, const VoiceParams& before, const LockState& locks, int v) noexcept
     {
         float VoiceParams::* const knobs[8] = { &VoiceParams::material, &VoiceParams::tension, &VoiceParams::pitch,
@@ -188,49 +183,49 @@ void TindrelAudioProcessor::createVariationInBank (int from, int to, float amoun
 
 void TindrelAudioProcessor::randomizeMorph()
 {
-    auto state = advanceMutationSeed();
+    SeededRandom random (advanceMutationSeed());
     runHistoryOperation ([&] {
         if (lockState.morph)
             return false;
-        const float a = unitDraw (state);
-        const float b = unitDraw (state);
+        const float a = random.nextUnit();
+        const float b = random.nextUnit();
         const bool mirrored = a + b > 1.0f;
         if (! lockState.gK[0])
             globalParams.globalSignal = mirrored ? 1.0f - a : a;
         if (! lockState.gK[1])
             globalParams.globalAlien = mirrored ? 1.0f - b : b;
-        masterFxParams.orbitOn = unitDraw (state) < 0.72f;
-        masterFxParams.orbitRate = 3 + (int) (5.0f * unitDraw (state));
-        masterFxParams.orbitRadius = 0.28f + 0.48f * unitDraw (state);
+        masterFxParams.orbitOn = random.nextUnit() < 0.72f;
+        masterFxParams.orbitRate = 3 + (int) (5.0f * random.nextUnit());
+        masterFxParams.orbitRadius = 0.28f + 0.48f * random.nextUnit();
         return true;
     });
-    mutationSeed = state;
+    mutationSeed = random.getState();
     syncStateToAutomatableParams();
 }
 
 void TindrelAudioProcessor::randomizeSculptFilter()
 {
-    auto state = advanceMutationSeed();
+    SeededRandom random (advanceMutationSeed());
     runHistoryOperation ([&] {
         if (lockState.filter)
             return false;
         auto& m = masterFxParams;
         m.sculptOn = true;
         if (! lockState.fK[0])
-            m.sculptCutoff = 0.25f + 0.68f * unitDraw (state);
+            m.sculptCutoff = 0.25f + 0.68f * random.nextUnit();
         if (! lockState.fK[1])
-            m.sculptReso = 0.14f + 0.52f * unitDraw (state);
+            m.sculptReso = 0.14f + 0.52f * random.nextUnit();
         if (! lockState.fK[2])
         {
-            const float a = unitDraw (state);
-            const float b = unitDraw (state);
+            const float a = random.nextUnit();
+            const float b = random.nextUnit();
             m.sculptMorph = a < 0.55f ? 0.28f * b : 0.3f + 0.62f * b;
         }
         if (! lockState.fK[3])
-            m.sculptDrive = 0.05f + 0.35f * unitDraw (state);
+            m.sculptDrive = 0.05f + 0.35f * random.nextUnit();
         return true;
     });
-    mutationSeed = state;
+    mutationSeed = random.getState();
     syncStateToAutomatableParams();
 }
 
@@ -238,43 +233,43 @@ void TindrelAudioProcessor::randomizeLfo (int index)
 {
     if (index < 0 || index >= kNumMasterLfos)
         return;
-    auto state = advanceMutationSeed();
+    SeededRandom random (advanceMutationSeed());
     runHistoryOperation ([&] {
         if (lockState.lfo[index])
             return false;
         auto& lfo = masterFxParams.lfos[(size_t) index];
         lfo.enabled = true;
-        lfo.shape = (int) (5.0f * unitDraw (state)) % 5;
-        lfo.rate = 2 + (int) (5.0f * unitDraw (state));
-        lfo.target = (int) (6.0f * unitDraw (state)) % 6;
-        const bool positive = unitDraw (state) < 0.5f;
-        const float magnitude = 0.22f + 0.52f * unitDraw (state);
+        lfo.shape = (int) (5.0f * random.nextUnit()) % 5;
+        lfo.rate = 2 + (int) (5.0f * random.nextUnit());
+        lfo.target = (int) (6.0f * random.nextUnit()) % 6;
+        const bool positive = random.nextUnit() < 0.5f;
+        const float magnitude = 0.22f + 0.52f * random.nextUnit();
         lfo.depth = positive ? magnitude : -magnitude;
         return true;
     });
-    mutationSeed = state;
+    mutationSeed = random.getState();
 }
 
 void TindrelAudioProcessor::randomizeFxSlot (int slot)
 {
     if (slot < 0 || slot >= kNumFxSlots)
         return;
-    auto state = advanceMutationSeed();
+    SeededRandom random (advanceMutationSeed());
     runHistoryOperation ([&] {
         if (lockState.fxRack || lockState.fxSlot[slot])
             return false;
         auto& s = masterFxParams.slots[(size_t) slot];
         const auto before = s;
-        s.type = 1 + juce::jmin ((int) (13.0f * unitDraw (state)), 12);
+        s.type = 1 + juce::jmin ((int) (13.0f * random.nextUnit()), 12);
         s.enabled = true;
-        s.p1 = 0.22f + 0.65f * unitDraw (state);
-        s.p2 = 0.22f + 0.62f * unitDraw (state);
-        s.p3 = 0.18f + 0.62f * unitDraw (state);
-        s.mix = 0.24f + 0.46f * unitDraw (state);
+        s.p1 = 0.22f + 0.65f * random.nextUnit();
+        s.p2 = 0.22f + 0.62f * random.nextUnit();
+        s.p3 = 0.18f + 0.62f * random.nextUnit();
+        s.mix = 0.24f + 0.46f * random.nextUnit();
         keepSlotKnobLocks (s, before, lockState, slot);
         return true;
     });
-    mutationSeed = state;
+    mutationSeed = random.getState();
 }
 
 void TindrelAudioProcessor::randomizeAllFx()

@@ -33,6 +33,8 @@ struct LockState
         return flags;
     }
 
+    friend bool operator== (const LockState& a, const LockState& b) noexcept { return a.toFlags() == b.toFlags(); }
+
     static LockState fromFlags (const std::array<bool, kNumFlags>& flags) noexcept
     {
         LockState state;

@@ -14,6 +14,8 @@ struct SessionSnapshot
     BankArray patternBanks {};
     MasterFxParams masterFxParams;
     KnobLfoState knobLfoState;
+
+    friend bool operator== (const SessionSnapshot&, const SessionSnapshot&) = default;
 };
 
 } // namespace Tindrel

@@ -241,8 +241,9 @@ namespace
     juce::String encodeMicroOffsets (const VoiceLane& lane)
     {
         juce::String text;
+        // Full precision: these are ours, unlike the cells' short probability text.
         for (const auto& cell : lane.steps)
-            text << cell.microOffset << ";";
+            text << juce::String ((double) cell.microOffset) << ";";
         return text;
     }
 

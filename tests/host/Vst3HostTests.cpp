@@ -72,14 +72,14 @@ TEST (Vst3Host, ExposesExactlyTheFourteenParametersInOrder)
     auto plugin = loadTindrel();
     ASSERT_NE (plugin, nullptr);
     const auto& params = plugin->getParameters();
-    // After our fourteen come the wrapper's own bypass and its hidden MIDI CC
-    // stand-ins; nothing else is automatable.
-    int automatable = 0;
-    for (auto* p : params)
-        automatable += p->isAutomatable() ? 1 : 0;
-    EXPECT_EQ (automatable, 15);
-    ASSERT_GT (params.size(), 15);
-    EXPECT_EQ (params[14]->getName (64), "Bypass");
+    // Besides our fourteen, the wrapper adds only its own bypass and program
+    // parameters and hidden, non-automatable MIDI CC stand-ins.
+    juce::StringArray extraAutomatable;
+    for (int i = (int) std::size (kExpected); i < params.size(); ++i)
+        if (params[i]->isAutomatable())
+            extraAutomatable.add (params[i]->getName (64));
+    extraAutomatable.sort (false);
+    EXPECT_EQ (extraAutomatable, juce::StringArray ({ "Bypass", "Program" }));
 
     for (int i = 0; i < (int) std::size (kExpected); ++i)
     {

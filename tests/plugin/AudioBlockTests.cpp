@@ -196,7 +196,7 @@ TEST (AudioBlock, HostTempoAtOrBelowTwentyIsIgnored)
         // for where step 1 falls within the first blocks.
         head.givesPosition = false;
         r.processor.setPlaying (true);
-        r.run (60);
+        r.run (200); // 21 BPM is 34286 samples a step
         const auto ons = r.noteOns();
         ASSERT_GE (ons.size(), 2u);
         const double samplesPerStep = 48000.0 * 60.0 / (hostTempo > 20.0 ? hostTempo : 240.0) / 4.0;

@@ -8,7 +8,7 @@ using namespace Tindrel;
 
 namespace
 {
-    bool sameBytes (const auto& a, const auto& b) { return std::memcmp (&a, &b, sizeof (a)) == 0; }
+    bool sameBytes (const auto& a, const auto& b) { return a == b; }
 
     struct SessionCopy
     {
@@ -116,11 +116,14 @@ TEST (EditHistory, UndoLeavesLocksAloneAndClearAllLocksUnlocksEverything)
     auto voice = p.getVoiceParams (4);
     voice.locked = true;
     p.setVoiceParams (4, voice);
+    const bool couldUndo = p.canUndo(), couldRedo = p.canRedo();
     p.clearAllLocks();
-    EXPECT_EQ (p.getLockState().toFlags(), LockState {}.toFlags());
+    EXPECT_EQ (p.getLockState(), LockState {});
     EXPECT_FALSE (p.getGlobalParams().bpmLocked);
     EXPECT_FALSE (p.getVoiceParams (4).locked);
-    EXPECT_FALSE (p.canRedo());
+    // Not an undo step.
+    EXPECT_EQ (p.canUndo(), couldUndo);
+    EXPECT_EQ (p.canRedo(), couldRedo);
 }
 
 TEST (EditHistory, ClearingTheKnobLfosIsUndoable)

@@ -6,12 +6,27 @@ using namespace Tindrel;
 
 namespace
 {
+    // The start-up preset brings knob LFOs and a runtime-reset request of its
+    // own; a restored document without knob LFOs switches them all off without
+    // marking the session modified.
+    void startWithoutKnobLfos (TindrelAudioProcessor& p)
+    {
+        juce::MemoryBlock block;
+        juce::AudioProcessor::copyXmlToBinary (juce::XmlElement ("TindrelStateV2"), block);
+        p.setStateInformation (block.getData(), (int) block.getSize());
+        p.applyPendingKnobLfoReset();
+    }
+} // namespace
+
+namespace
+{
 const KnobLfoConfig kRunningSine{ true, 0, 2, 0.8f, false };
 }
 
 TEST (KnobLfoAccessors, IndicesOutsideTheKnobRangeReadClearedAndWriteNothing)
 {
     TindrelAudioProcessor p;
+    startWithoutKnobLfos (p);
     for (const int knob : { -1, 105, 1000 })
     {
         p.setKnobLfoConfig (knob, kRunningSine);
@@ -30,6 +45,7 @@ TEST (KnobLfoAccessors, IndicesOutsideTheKnobRangeReadClearedAndWriteNothing)
 TEST (KnobLfoAccessors, SetterStoresTheSlotAndMarksTheSessionModified)
 {
     TindrelAudioProcessor p;
+    startWithoutKnobLfos (p);
     p.setKnobLfoConfig (0, kRunningSine);
     p.setKnobLfoConfig (104, { true, 4, 7, -0.5f, true });
 
@@ -45,6 +61,7 @@ TEST (KnobLfoAccessors, SetterStoresTheSlotAndMarksTheSessionModified)
 TEST (KnobLfoAccessors, ClearAllKnobLfosClearsEverySlotAndRequestsOneRuntimeReset)
 {
     TindrelAudioProcessor p;
+    startWithoutKnobLfos (p);
     EXPECT_FALSE (p.applyPendingKnobLfoReset());
     for (const int knob : { 3, 46, 85, 100 })
         p.setKnobLfoConfig (knob, kRunningSine);
@@ -63,6 +80,7 @@ TEST (KnobLfoAccessors, ClearAllKnobLfosClearsEverySlotAndRequestsOneRuntimeRese
 TEST (KnobLfoAccessors, ResetRequestIsHeldUntilABlockStartConsumesIt)
 {
     TindrelAudioProcessor p;
+    startWithoutKnobLfos (p);
     p.requestKnobLfoReset();
     p.requestKnobLfoReset();
     EXPECT_TRUE (p.applyPendingKnobLfoReset());

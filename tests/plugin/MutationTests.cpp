@@ -9,7 +9,7 @@ using namespace Tindrel;
 
 namespace
 {
-    bool sameBytes (const auto& a, const auto& b) { return std::memcmp (&a, &b, sizeof (a)) == 0; }
+    bool sameBytes (const auto& a, const auto& b) { return a == b; }
 
     // The mutation generator as a fresh processor starts it. Every operation
     // first advances it once; the operations that draw directly then advance

@@ -11,7 +11,7 @@ using namespace Tindrel;
 
 namespace
 {
-    bool sameBytes (const auto& a, const auto& b) { return std::memcmp (&a, &b, sizeof (a)) == 0; }
+    bool sameBytes (const auto& a, const auto& b) { return a == b; }
 
     void setVoiceCount (TindrelAudioProcessor& p, int count)
     {

@@ -25,7 +25,11 @@ namespace
         p.setStateInformation (block.getData(), (int) block.getSize());
     }
 
-    bool sameBytes (const auto& a, const auto& b) { return std::memcmp (&a, &b, sizeof (a)) == 0; }
+    bool sameBytes (const auto& a, const auto& b) { return a == b; }
+
+    // Probabilities are saved as short text (six significant digits), so the
+    // test uses values that text holds exactly.
+    constexpr std::array<float, 6> kProbabilities { 0.1f, 0.25f, 0.5f, 0.55f, 0.75f, 1.0f };
 
     // A session that differs from the defaults almost everywhere.
     void editEverything (TindrelAudioProcessor& p)
@@ -57,7 +61,7 @@ namespace
             {
                 p.setLaneLength (b, v, 3 + (b + v) % 14);
                 for (int s = 0; s < kNumSteps; ++s)
-                    p.setStepCell (b, v, s, { (std::uint8_t) ((s + v + b) % 4), (std::uint8_t) (1 + s % 4), 0.1f + 0.05f * (float) s, 0.02f * (float) (s % 5) });
+                    p.setStepCell (b, v, s, { (std::uint8_t) ((s + v + b) % 4), (std::uint8_t) (1 + s % 4), kProbabilities[(size_t) (s % 6)], 0.0137f * (float) (s % 5) - 0.02f });
             }
         auto m = p.getMasterFxParams();
         m.slots[1] = { 9, true, 0.9f, 0.1f, 0.33f, 0.7f };
@@ -181,7 +185,7 @@ TEST (SessionState, StepTokensWriteTheFrameworksShortestFloatText)
     const auto text = encodeSteps (lane);
     EXPECT_TRUE (text.startsWith ("3,1,1;2,4,0.55;3,1,1;"));
     EXPECT_TRUE (text.endsWith (";"));
-    EXPECT_EQ (juce::StringArray::fromTokens (text, ";", "").size(), 16);
+    EXPECT_EQ (text.retainCharacters (";").length(), 16);
 }
 
 TEST (SessionState, TimingOffsetsSurviveASaveAndAnOldDocumentReadsThemAsZero)

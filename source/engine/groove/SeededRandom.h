@@ -21,6 +21,8 @@ public:
         return static_cast<float> (state >> 8) * (1.0f / 16777216.0f);
     }
 
+    std::uint32_t getState() const noexcept { return state; }
+
 private:
     std::uint32_t state;
 };

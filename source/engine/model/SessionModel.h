@@ -127,6 +127,8 @@ struct GlobalParams
     int activeVoiceCount = 6;
     int editPattern = 0;
     int chainMode = 0;
+
+    friend bool operator== (const GlobalParams&, const GlobalParams&) = default;
 };
 
 struct VoiceParams
@@ -145,6 +147,8 @@ struct VoiceParams
     bool muted = false;
     bool soloed = false;
     bool locked = false;
+
+    friend bool operator== (const VoiceParams&, const VoiceParams&) = default;
 };
 
 struct StepCell
@@ -153,17 +157,23 @@ struct StepCell
     std::uint8_t ratchet = 1;
     float probability = 1.0f;
     float microOffset = 0.0f; // in steps; negative is early
+
+    friend bool operator== (const StepCell&, const StepCell&) = default;
 };
 
 struct VoiceLane
 {
     int length = kNumSteps;
     std::array<StepCell, kNumSteps> steps {};
+
+    friend bool operator== (const VoiceLane&, const VoiceLane&) = default;
 };
 
 struct PatternBank
 {
     std::array<VoiceLane, kNumVoices> lanes {};
+
+    friend bool operator== (const PatternBank&, const PatternBank&) = default;
 };
 
 struct FxSlotParams
@@ -174,6 +184,8 @@ struct FxSlotParams
     float p2 = 0.5f;
     float p3 = 0.5f;
     float mix = 0.5f;
+
+    friend bool operator== (const FxSlotParams&, const FxSlotParams&) = default;
 };
 
 struct MasterLfoParams
@@ -183,6 +195,8 @@ struct MasterLfoParams
     int rate = 0;
     int target = 0;
     float depth = 0.0f;
+
+    friend bool operator== (const MasterLfoParams&, const MasterLfoParams&) = default;
 };
 
 struct MasterFxParams
@@ -209,6 +223,8 @@ struct MasterFxParams
     float punch = 0.35f;
     float dryLevel = 1.0f;
     float masterGain = 0.85f;
+
+    friend bool operator== (const MasterFxParams&, const MasterFxParams&) = default;
 };
 
 struct KnobLfoConfig
@@ -218,11 +234,15 @@ struct KnobLfoConfig
     int rate = 5;
     float depth = 0.35f;
     bool bipolar = true;
+
+    friend bool operator== (const KnobLfoConfig&, const KnobLfoConfig&) = default;
 };
 
 struct KnobLfoState
 {
     std::array<KnobLfoConfig, kNumKnobLfos> slots {};
+
+    friend bool operator== (const KnobLfoState&, const KnobLfoState&) = default;
 };
 
 using VoiceArray = std::array<VoiceParams, kNumVoices>;
