@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <set>
 
@@ -56,21 +57,39 @@ VoiceRole expectedRole (int voice, const CategoryExpectation& category)
     return voice < 6 ? fixed[voice] : category.extraRoles[voice - 6];
 }
 
+// Exact comparisons: the presets copy their values, so even the last bit must match.
+bool same (float a, float b)
+{
+    return std::bit_cast<std::uint32_t> (a) == std::bit_cast<std::uint32_t> (b);
+}
+
 bool sameVoice (const VoiceParams& a, const VoiceParams& b)
 {
-    return a.role == b.role && a.model == b.model && a.material == b.material && a.tension == b.tension && a.pitch == b.pitch &&
-           a.decay == b.decay && a.tone == b.tone && a.drift == b.drift && a.pan == b.pan && a.level == b.level &&
-           a.fxSend == b.fxSend && a.muted == b.muted && a.soloed == b.soloed && a.locked == b.locked;
+    return a.role == b.role && a.model == b.model && same (a.material, b.material) && same (a.tension, b.tension) &&
+           same (a.pitch, b.pitch) && same (a.decay, b.decay) && same (a.tone, b.tone) && same (a.drift, b.drift) &&
+           same (a.pan, b.pan) && same (a.level, b.level) && same (a.fxSend, b.fxSend) && a.muted == b.muted &&
+           a.soloed == b.soloed && a.locked == b.locked;
 }
 
 bool sameLane (const VoiceLane& a, const VoiceLane& b)
 {
-    return std::memcmp (&a, &b, sizeof (VoiceLane)) == 0;
+    if (a.length != b.length)
+        return false;
+    for (size_t i = 0; i < a.steps.size(); ++i)
+    {
+        const auto& x = a.steps[i];
+        const auto& y = b.steps[i];
+        if (x.level != y.level || x.ratchet != y.ratchet || !same (x.probability, y.probability) ||
+            !same (x.microOffset, y.microOffset))
+            return false;
+    }
+    return true;
 }
 
 bool sameSlot (const FxSlotParams& a, const FxSlotParams& b)
 {
-    return a.type == b.type && a.enabled == b.enabled && a.p1 == b.p1 && a.p2 == b.p2 && a.p3 == b.p3 && a.mix == b.mix;
+    return a.type == b.type && a.enabled == b.enabled && same (a.p1, b.p1) && same (a.p2, b.p2) && same (a.p3, b.p3) &&
+           same (a.mix, b.mix);
 }
 
 int enabledKnobLfos (const KnobLfoState& state)
@@ -188,7 +207,9 @@ void expectVoices (const FactoryPreset& p, const LibraryPresetDef& row, const Ca
             EXPECT_GE (v.decay, 0.45f);
             EXPECT_LE (v.decay, 0.88f);
             if (v.role == static_cast<int> (Resonator))
+            {
                 EXPECT_EQ (v.model, static_cast<int> ((row.seed + static_cast<std::uint32_t> (k)) % 6u));
+            }
         }
     }
 }
@@ -217,7 +238,9 @@ void expectBanks (const FactoryPreset& p, const LibraryPresetDef& row, const Cat
             const auto& l = bank.lanes[static_cast<size_t> (lane)];
             EXPECT_EQ (l.length, bankA.lanes[static_cast<size_t> (lane)].length) << "bank " << b << " lane " << lane;
             if (lane >= row.voices)
+            {
                 EXPECT_TRUE (sameLane (l, VoiceLane{})) << "bank " << b << " lane " << lane;
+            }
         }
     }
 }
@@ -252,7 +275,9 @@ void expectMasterEffects (const FactoryPreset& p, const LibraryPresetDef& row, c
     EXPECT_EQ (fx.lfos[1].enabled, row.modMode >= 2);
     EXPECT_EQ (enabledKnobLfos (p.knobLfoState), knobCounts[row.modMode]);
     if (row.modMode == 3)
+    {
         EXPECT_TRUE (p.knobLfoState.slots[static_cast<size_t> (voiceKnobIndex (count - 1, kVoiceKnobPitch))].enabled);
+    }
 }
 } // namespace
 

@@ -42,8 +42,12 @@ std::string describe (const std::array<FxSlotParams, kNumFxSlots>& slots)
 
 bool isEmptyLane (const VoiceLane& lane)
 {
-    const VoiceLane fresh;
-    return std::memcmp (&lane, &fresh, sizeof (VoiceLane)) == 0;
+    const auto bits = [] (float value) { return std::bit_cast<std::uint32_t> (value); };
+    return lane.length == kNumSteps && std::all_of (lane.steps.begin(), lane.steps.end(),
+                                                    [&] (const StepCell& c) {
+                                                        return c.level == 0 && c.ratchet == 1 &&
+                                                               bits (c.probability) == bits (1.0f) && bits (c.microOffset) == 0u;
+                                                    });
 }
 
 void expectSameLane (const VoiceLane& actual, const VoiceLane& expected)
@@ -480,5 +484,5 @@ TEST (FactoryPresetTable, BuildingTwiceGivesIdenticalPresetsAndThePinnedDigest)
     EXPECT_TRUE (first == second);
 
     // Any change to the generators, the recipe or the tables moves this value.
-    EXPECT_EQ (fnv1a (first), 0x0ull);
+    EXPECT_EQ (fnv1a (first), 0xb1ed22eacc8b59d1ull);
 }
