@@ -81,7 +81,7 @@ namespace
     };
 
     // clang-format off
-    const std::array<ModulationMode, 8> kModulationModes { {
+    constexpr std::array<ModulationMode, 8> kModulationModes { {
         {},
         { { { { true, SmoothDrift, 6, SculptCutoff, 0.24f }, {} } }, 3, { {
             { { voiceKnobIndex (1, kVoiceKnobMaterial), SmoothDrift, 6, 0.36f, true }, 0 },

@@ -30,7 +30,7 @@ namespace
         }
     }
 
-    const std::array<VoiceParams, 4> kSpareVoices{ {
+    constexpr std::array<VoiceParams, 4> kSpareVoices{ {
         makeVoice (VoiceRole::Resonator, 6, 0.45f, 0.55f, 2.0f, 0.25f, 0.72f, 0.08f, -0.45f, 0.68f, 0.5f),
         makeVoice (VoiceRole::Micro, 5, 0.55f, 0.65f, 4.0f, 0.14f, 0.85f, 0.06f, 0.55f, 0.66f, 0.6f),
         makeVoice (VoiceRole::Anomaly, 5, 0.5f, 0.62f, 7.0f, 0.22f, 0.78f, 0.08f, -0.58f, 0.64f, 0.75f),

@@ -1,4 +1,5 @@
 #include "engine/lfo/KnobIndex.h"
+#include "session/FactoryLibrary.h"
 #include "session/FxRackPresets.h"
 #include "session/PresetBuilder.h"
 #include "session/PresetBuilderParts.h"
@@ -62,7 +63,7 @@ namespace
     };
 
     // clang-format off
-    const HandBuiltPresetDef kHandBuiltPresets[] = {
+    constexpr HandBuiltPresetDef kHandBuiltPresets[] = {
     {
         .name = "Ordex Sine Pulse",
         .category = kCategorySignal,
@@ -403,6 +404,8 @@ namespace
     },
     };
     // clang-format on
+
+    static_assert (std::size (kHandBuiltPresets) + kNumLibraryPresets == kNumFactoryPresets);
 
     void buildHandBuiltPreset (const HandBuiltPresetDef& def, FactoryPreset& preset)
     {
