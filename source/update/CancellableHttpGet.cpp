@@ -70,10 +70,12 @@ CancellableHttpGet::Outcome CancellableHttpGet::open (const juce::String& url, c
         const auto connected = stream->connect (nullptr);
         if (wasCancelled())
             return Outcome::cancelled;
-        if (!connected || stream->isError())
+        // A transfer that broke after its status line still counts as opened: the body
+        // reader sees the error. Without a status nothing was answered.
+        statusCode = connected ? stream->getStatusCode() : 0;
+        if (statusCode <= 0)
             return Outcome::failed;
 
-        statusCode = stream->getStatusCode();
         if (!isRedirectStatus (statusCode))
             return Outcome::opened;
 

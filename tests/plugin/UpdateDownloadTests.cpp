@@ -74,6 +74,20 @@ protected:
         return reported.results.empty() ? SoftwareUpdateManager::InstallerDownloadResult{} : reported.results.front();
     }
 
+    // A download whose server goes quiet after 100000 bytes; its stall limit lies far beyond the test's waits.
+    void startStalledDownload (DownloadResults& reported)
+    {
+        auto settings = localUpdateSettings (&server);
+        settings.downloadTimeoutMs = 60000;
+        manager = std::make_unique<SoftwareUpdateManager> (settings, std::make_unique<RecordingLauncher> (launched));
+        server.setReply ("/files/Tindrel.pkg", installerReply (Delivery::stallAfterPrefix, 100000));
+        announcePackage ("/files/Tindrel.pkg", digestOf (installerBody()));
+
+        manager->startInstallerDownloadAsync (reported.handler());
+        EXPECT_TRUE (manager->downloadInProgress.load());
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return manager->downloadedBytes.load() >= 65536; }));
+    }
+
     static juce::Array<juce::File> filesInUpdateFolder()
     {
         return SoftwareUpdateManager::getUpdatesDownloadDir().findChildFiles (juce::File::findFiles, false);
@@ -175,7 +189,8 @@ TEST_F (UpdateDownload, FailedDownloadsLeaveNoInstallerBehind)
         { "no digest", installerReply(), "", "Installer checksum verification failed. Please retry in a moment." },
         { "connection closed early", installerReply (Delivery::closeAfterPrefix, 100000), digestOf (installerBody()),
           "Download interrupted before completion. Please try again." },
-        { "server stalls mid-body", installerReply (Delivery::stallAfterPrefix, 100000), digestOf (installerBody()),
+        // curl judges a stall by its average speed over the last seconds, so a short prefix keeps this quick.
+        { "server stalls mid-body", installerReply (Delivery::stallAfterPrefix, 50), digestOf (installerBody()),
           "Download interrupted before completion. Please try again." },
         { "body shorter than 64 KiB", shortBody, digestOf (shortBody.body),
           "Download interrupted before completion. Please try again." },
@@ -222,13 +237,8 @@ TEST_F (UpdateDownload, AStalePartialFileIsReplacedNotAppendedTo)
 
 TEST_F (UpdateDownload, CancellingAStalledDownloadReportsCancelledOnce)
 {
-    server.setReply ("/files/Tindrel.pkg", installerReply (Delivery::stallAfterPrefix, 100000));
-    announcePackage ("/files/Tindrel.pkg", digestOf (installerBody()));
-
     DownloadResults reported;
-    manager->startInstallerDownloadAsync (reported.handler());
-    EXPECT_TRUE (manager->downloadInProgress.load());
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return manager->downloadedBytes.load() >= 65536; }));
+    startStalledDownload (reported);
     EXPECT_GT (manager->downloadProgress.load(), 0.0f);
     EXPECT_LE (manager->downloadProgress.load(), 0.99f);
 
@@ -242,15 +252,8 @@ TEST_F (UpdateDownload, CancellingAStalledDownloadReportsCancelledOnce)
 
 TEST_F (UpdateDownload, ANewDownloadCancelsTheRunningOneAndEachReportsToItsOwnCallback)
 {
-    auto settings = localUpdateSettings (&server);
-    settings.downloadTimeoutMs = 60000;
-    manager = std::make_unique<SoftwareUpdateManager> (settings, std::make_unique<RecordingLauncher> (launched));
-    server.setReply ("/files/Tindrel.pkg", installerReply (Delivery::stallAfterPrefix, 100000));
-    announcePackage ("/files/Tindrel.pkg", digestOf (installerBody()));
-
     DownloadResults first;
-    manager->startInstallerDownloadAsync (first.handler());
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return manager->downloadedBytes.load() >= 65536; }));
+    startStalledDownload (first);
 
     server.setReply ("/files/Tindrel.pkg", installerReply());
     DownloadResults second;
@@ -266,15 +269,8 @@ TEST_F (UpdateDownload, ANewDownloadCancelsTheRunningOneAndEachReportsToItsOwnCa
 
 TEST_F (UpdateDownload, ShutdownDuringAStalledDownloadStillReportsOnce)
 {
-    auto settings = localUpdateSettings (&server);
-    settings.downloadTimeoutMs = 60000;
-    manager = std::make_unique<SoftwareUpdateManager> (settings, std::make_unique<RecordingLauncher> (launched));
-    server.setReply ("/files/Tindrel.pkg", installerReply (Delivery::stallAfterPrefix, 100000));
-    announcePackage ("/files/Tindrel.pkg", digestOf (installerBody()));
-
     DownloadResults reported;
-    manager->startInstallerDownloadAsync (reported.handler());
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return manager->downloadedBytes.load() >= 65536; }));
+    startStalledDownload (reported);
     manager.reset();
 
     ASSERT_TRUE (reported.waitForFirst());
