@@ -158,7 +158,7 @@ juce::var SoftwareUpdateManager::getJsonFromApi (const juce::String& path, int& 
 
     CancellableHttpGet request (juce::Thread::getCurrentThread());
     const CancellableHttpGet::Options options{ "Accept: application/json\r\n", settings.versionRequestTimeoutMs, 5 };
-    if (request.open (settings.apiBaseUrl + path, options) != CancellableHttpGet::Outcome::opened)
+    if (request.open (settings.apiBaseUrl.trimCharactersAtEnd ("/") + path, options) != CancellableHttpGet::Outcome::opened)
         return {};
 
     statusCode = request.getStatusCode();

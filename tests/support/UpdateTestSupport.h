@@ -36,7 +36,7 @@ inline orvan::UpdateSettings localUpdateSettings (const HttpTestServer* server)
     settings.downloadTimeoutMs = 1000;
     if (server != nullptr)
     {
-        settings.apiBaseUrl = server->url ({});
+        settings.apiBaseUrl = server->url ("/"); // a trailing slash must not double up in the request path
         settings.siteUrl = server->url ("/site");
         settings.defaultDiskImageUrl = server->url ("/files/default.dmg");
         settings.defaultInstallerPackageUrl = server->url ("/files/default.pkg");
