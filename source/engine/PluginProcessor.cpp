@@ -9,13 +9,13 @@ namespace Tindrel
 {
 
 TindrelAudioProcessor::TindrelAudioProcessor()
-    : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+    : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)), updateManager(),
       parameters (*this, nullptr, "TINDREL_PARAMS", createParameterLayout())
 {
     for (int i = 0; i < kNumHostParameters; ++i)
     {
-        hostParameters[(size_t) i] = parameters.getParameter (kHostParameterSpecs[(size_t) i].id);
-        hostParameterValues[(size_t) i] = parameters.getRawParameterValue (kHostParameterSpecs[(size_t) i].id);
+        hostParameters[(size_t)i] = parameters.getParameter (kHostParameterSpecs[(size_t)i].id);
+        hostParameterValues[(size_t)i] = parameters.getRawParameterValue (kHostParameterSpecs[(size_t)i].id);
     }
 
     for (auto& pushed : lastPushedHostValues)
@@ -27,12 +27,15 @@ TindrelAudioProcessor::TindrelAudioProcessor()
     loadPreset (0);
 
     for (int i = 0; i < kNumHostParameters; ++i)
-        lastCopiedHostValues[(size_t) i] = hostParameterValues[(size_t) i]->load();
+        lastCopiedHostValues[(size_t)i] = hostParameterValues[(size_t)i]->load();
 }
 
 TindrelAudioProcessor::~TindrelAudioProcessor() = default;
 
-const juce::String TindrelAudioProcessor::getName() const { return "Tindrel"; }
+const juce::String TindrelAudioProcessor::getName() const
+{
+    return "Tindrel";
+}
 
 void TindrelAudioProcessor::prepareToPlay (double newSampleRate, int maximumExpectedSamplesPerBlock)
 {
@@ -51,11 +54,26 @@ void TindrelAudioProcessor::releaseResources()
     fxRack.reset();
 }
 
-double TindrelAudioProcessor::getTailLengthSeconds() const { return 1.8; }
-bool TindrelAudioProcessor::acceptsMidi() const { return true; }
-bool TindrelAudioProcessor::producesMidi() const { return true; }
-bool TindrelAudioProcessor::isMidiEffect() const { return false; }
-bool TindrelAudioProcessor::hasEditor() const { return true; }
+double TindrelAudioProcessor::getTailLengthSeconds() const
+{
+    return 1.8;
+}
+bool TindrelAudioProcessor::acceptsMidi() const
+{
+    return true;
+}
+bool TindrelAudioProcessor::producesMidi() const
+{
+    return true;
+}
+bool TindrelAudioProcessor::isMidiEffect() const
+{
+    return false;
+}
+bool TindrelAudioProcessor::hasEditor() const
+{
+    return true;
+}
 
 juce::AudioProcessorEditor* TindrelAudioProcessor::createEditor()
 {
@@ -74,17 +92,17 @@ void TindrelAudioProcessor::syncAutomatableParamsToState()
     {
         // Read in this order: the last push, whether a push is under way, then
         // the host value (the pusher writes them in the opposite order).
-        const float pushed = lastPushedHostValues[(size_t) index].load();
-        if (hostPushesInFlight[(size_t) index].load() != 0)
+        const float pushed = lastPushedHostValues[(size_t)index].load();
+        if (hostPushesInFlight[(size_t)index].load() != 0)
             continue; // looked at again next block
-        const float hostValue = hostParameterValues[(size_t) index]->load();
-        if (hostValue == lastCopiedHostValues[(size_t) index])
+        const float hostValue = hostParameterValues[(size_t)index]->load();
+        if (hostValue == lastCopiedHostValues[(size_t)index])
             continue;
-        lastCopiedHostValues[(size_t) index] = hostValue;
+        lastCopiedHostValues[(size_t)index] = hostValue;
 
         // The echo of our own push carries nothing new: the session may already
         // hold a later edit whose push is still to come.
-        const auto& spec = kHostParameterSpecs[(size_t) index];
+        const auto& spec = kHostParameterSpecs[(size_t)index];
         if (std::abs (hostValue - pushed) > 1.0e-6f * (spec.maxValue - spec.minValue))
             writeHostField (index, hostValue, globalParams, masterFxParams);
     }
@@ -92,26 +110,26 @@ void TindrelAudioProcessor::syncAutomatableParamsToState()
 
 void TindrelAudioProcessor::syncStateToAutomatableParams()
 {
-    std::array<float, kNumHostParameters> values {};
+    std::array<float, kNumHostParameters> values{};
     {
         const juce::SpinLock::ScopedLockType lock (stateLock);
         for (int i = 0; i < kNumHostParameters; ++i)
-            values[(size_t) i] = readHostField (i, globalParams, masterFxParams);
+            values[(size_t)i] = readHostField (i, globalParams, masterFxParams);
     }
 
     for (const int index : kHostParameterSyncOrder)
-        pushHostParameter (index, values[(size_t) index]);
+        pushHostParameter (index, values[(size_t)index]);
 }
 
 void TindrelAudioProcessor::pushHostParameter (int index, float plainValue)
 {
-    if (auto* parameter = hostParameters[(size_t) index])
+    if (auto* parameter = hostParameters[(size_t)index])
     {
         const float normalised = parameter->convertTo0to1 (plainValue);
-        hostPushesInFlight[(size_t) index].fetch_add (1);
-        lastPushedHostValues[(size_t) index].store (parameter->convertFrom0to1 (normalised));
+        hostPushesInFlight[(size_t)index].fetch_add (1);
+        lastPushedHostValues[(size_t)index].store (parameter->convertFrom0to1 (normalised));
         parameter->setValueNotifyingHost (normalised);
-        hostPushesInFlight[(size_t) index].fetch_sub (1);
+        hostPushesInFlight[(size_t)index].fetch_sub (1);
     }
 }
 

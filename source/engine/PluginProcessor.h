@@ -5,16 +5,17 @@
 #include "engine/groove/GrooveEngine.h"
 #include "engine/host/HostParameters.h"
 #include "engine/lfo/KnobLfoEngine.h"
-#include "engine/model/SessionModel.h"
 #include "engine/midi/TindrelMidiMapper.h"
+#include "engine/model/SessionModel.h"
 #include "engine/model/TriggerEvents.h"
 #include "engine/recording/MasterRecorder.h"
 #include "engine/voices/TindrelVoiceEngine.h"
 #include "session/FactoryPreset.h"
 #include "session/LockState.h"
 #include "session/PresetLibrary.h"
-#include "session/SessionStateFormat.h"
 #include "session/SessionHistory.h"
+#include "session/SessionStateFormat.h"
+#include "update/SoftwareUpdateManager.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -153,18 +154,20 @@ public:
     juce::File getLastRecordedFile() const { return recorder.getLastRecordedFile(); }
     static juce::File getRecordingsDirectory() { return MasterRecorder::getRecordingsDirectory(); }
 
+    orvan::SoftwareUpdateManager& getUpdateManager() noexcept { return updateManager; }
+
 private:
     // Audio-thread scratch of one block: the session copies and what the block derives from them.
     struct AudioBlockState
     {
         GlobalParams globals;
         GlobalParams voiceGlobals;
-        VoiceArray voices {};
-        BankArray banks {};
+        VoiceArray voices{};
+        BankArray banks{};
         MasterFxParams master;
         KnobLfoState knobLfos;
-        std::array<bool, 128> consumedNotes {};
-        std::array<float, kNumVoices> meters {};
+        std::array<bool, 128> consumedNotes{};
+        std::array<float, kNumVoices> meters{};
         ChamberVisualTelemetry telemetry;
         bool positionValid = false;
         bool hostPlaying = false;
@@ -198,20 +201,22 @@ private:
     void pushUndoSnapshot() noexcept;
     bool stepHistory (SessionHistory& from, SessionHistory& to);
 
+    // Built first and destroyed last: it stops its own worker threads.
+    orvan::SoftwareUpdateManager updateManager;
     juce::AudioProcessorValueTreeState parameters;
 
     // Guards the session records below; the audio thread takes it twice per block.
     mutable juce::SpinLock stateLock;
     GlobalParams globalParams;
-    VoiceArray voiceParams {};
-    BankArray patternBanks {};
+    VoiceArray voiceParams{};
+    BankArray patternBanks{};
     MasterFxParams masterFxParams;
     KnobLfoState knobLfoState;
     LockState lockState;
 
     TindrelMidiMapper midiMapper;
     HostParameterPushes mappedHostPushes; // audio thread only
-    MappedSessionAccess mappedSession { stateLock, globalParams, voiceParams, patternBanks, masterFxParams, mappedHostPushes };
+    MappedSessionAccess mappedSession{ stateLock, globalParams, voiceParams, patternBanks, masterFxParams, mappedHostPushes };
     SessionHistory undoStack, redoStack;
     SessionSnapshot historyScratch;
 
@@ -221,19 +226,19 @@ private:
     std::vector<FactoryPreset> factoryPresets;
     PresetLibrary presetLibrary;
     juce::String currentUserPresetName; // guarded by stateLock
-    std::atomic<bool> userPresetActive { false };
-    std::atomic<int> presetIdx { 0 };
-    std::atomic<bool> sessionModified { false };
+    std::atomic<bool> userPresetActive{ false };
+    std::atomic<int> presetIdx{ 0 };
+    std::atomic<bool> sessionModified{ false };
     std::uint32_t mutationSeed = 0x13572468u; // message thread only
-    std::atomic<bool> transportPlaying { false };
-    std::atomic<bool> hostPositionValid { false };
-    std::array<std::atomic<float>, kNumVoices> pendingAudition {};
+    std::atomic<bool> transportPlaying{ false };
+    std::atomic<bool> hostPositionValid{ false };
+    std::array<std::atomic<float>, kNumVoices> pendingAudition{};
 
     // Message-thread requests that the audio thread applies at its next block start.
-    std::atomic<bool> transportResetRequested { false };
-    std::atomic<bool> panicResetRequested { false };
-    std::atomic<bool> knobLfoResetPending { false };
-    std::atomic<int> requestedPlayingBank { -1 };
+    std::atomic<bool> transportResetRequested{ false };
+    std::atomic<bool> panicResetRequested{ false };
+    std::atomic<bool> knobLfoResetPending{ false };
+    std::atomic<int> requestedPlayingBank{ -1 };
 
     // Audio-thread engines.
     TindrelVoiceEngine voiceEngine;
@@ -244,14 +249,14 @@ private:
 
     BoundedTriggerList pendingEvents;
     std::function<void (const StepTriggerEvent&)> emitGrooveEvent;
-    std::array<int, kNumVoices> noteOffCountdown {};
+    std::array<int, kNumVoices> noteOffCountdown{};
     AudioBlockState audioBlock;
 
-    std::array<juce::RangedAudioParameter*, kNumHostParameters> hostParameters {};
-    std::array<std::atomic<float>*, kNumHostParameters> hostParameterValues {};
-    std::array<float, kNumHostParameters> lastCopiedHostValues {}; // audio thread only
-    std::array<std::atomic<float>, kNumHostParameters> lastPushedHostValues {};
-    std::array<std::atomic<int>, kNumHostParameters> hostPushesInFlight {};
+    std::array<juce::RangedAudioParameter*, kNumHostParameters> hostParameters{};
+    std::array<std::atomic<float>*, kNumHostParameters> hostParameterValues{};
+    std::array<float, kNumHostParameters> lastCopiedHostValues{}; // audio thread only
+    std::array<std::atomic<float>, kNumHostParameters> lastPushedHostValues{};
+    std::array<std::atomic<int>, kNumHostParameters> hostPushesInFlight{};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TindrelAudioProcessor)
 };

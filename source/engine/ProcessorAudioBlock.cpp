@@ -14,7 +14,7 @@ namespace
     int voiceForIncomingNote (int note, int count) noexcept
     {
         for (int v = 0; v < count; ++v)
-            if (kVoiceMidiNotes[(size_t) v] == note)
+            if (kVoiceMidiNotes[(size_t)v] == note)
                 return v;
         if (note >= 36 && note < 36 + count)
             return note - 36;
@@ -23,14 +23,14 @@ namespace
 
     juce::uint8 midiVelocityFor (float velocity) noexcept
     {
-        return (juce::uint8) juce::jlimit (1, 127, (int) (127.0f * velocity));
+        return (juce::uint8)juce::jlimit (1, 127, (int)(127.0f * velocity));
     }
 } // namespace
 
 void TindrelAudioProcessor::setPlaying (bool shouldPlay)
 {
     transportPlaying = shouldPlay;
-    if (! shouldPlay)
+    if (!shouldPlay)
         transportResetRequested = true;
 }
 
@@ -38,7 +38,7 @@ void TindrelAudioProcessor::triggerAudition (int voice, float velocity)
 {
     if (voice < 0 || voice >= kNumVoices)
         return;
-    pendingAudition[(size_t) voice].store (juce::jlimit (0.1f, 1.0f, velocity));
+    pendingAudition[(size_t)voice].store (juce::jlimit (0.1f, 1.0f, velocity));
 }
 
 void TindrelAudioProcessor::panicResetAudio()
@@ -91,7 +91,7 @@ void TindrelAudioProcessor::readHostTransport (AudioBlockState& block) noexcept
         if (const auto position = playHead->getPosition())
         {
             if (const auto hostBpm = position->getBpm(); hostBpm.hasValue() && *hostBpm > 20.0 && std::isfinite (*hostBpm))
-                block.globals.bpm = (float) *hostBpm;
+                block.globals.bpm = (float)*hostBpm;
             if (const auto ppq = position->getPpqPosition(); ppq.hasValue() && std::isfinite (*ppq))
             {
                 block.positionValid = true;
@@ -110,7 +110,7 @@ void TindrelAudioProcessor::collectBlockEvents (const juce::MidiBuffer& midi, in
 
     for (int v = 0; v < count; ++v)
     {
-        const float velocity = pendingAudition[(size_t) v].exchange (0.0f);
+        const float velocity = pendingAudition[(size_t)v].exchange (0.0f);
         if (velocity > 0.01f)
             pendingEvents.push ({ v, 0, velocity, 0.0f });
     }
@@ -118,25 +118,23 @@ void TindrelAudioProcessor::collectBlockEvents (const juce::MidiBuffer& midi, in
     for (const auto metadata : midi)
     {
         const auto message = metadata.getMessage();
-        if (! message.isNoteOn() || message.getVelocity() == 0)
+        if (!message.isNoteOn() || message.getVelocity() == 0)
             continue;
         const int note = message.getNoteNumber();
-        if (note >= 0 && note < 128 && block.consumedNotes[(size_t) note])
+        if (note >= 0 && note < 128 && block.consumedNotes[(size_t)note])
             continue;
         const int voice = voiceForIncomingNote (note, count);
         if (voice < 0)
             continue;
-        pendingEvents.push ({ voice,
-                              juce::jlimit (0, numSamples - 1, metadata.samplePosition),
-                              (float) message.getVelocity() / 127.0f,
-                              0.0f });
+        pendingEvents.push (
+            { voice, juce::jlimit (0, numSamples - 1, metadata.samplePosition), (float)message.getVelocity() / 127.0f, 0.0f });
     }
 }
 
 void TindrelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     juce::ScopedNoDenormals noDenormals;
-    if (! buffer.hasBeenCleared())
+    if (!buffer.hasBeenCleared())
         buffer.clear();
 
     const int numSamples = buffer.getNumSamples();
@@ -168,7 +166,8 @@ void TindrelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     readHostTransport (block);
     grooveEngine.setInternalPlaying (transportPlaying.load());
 
-    knobLfoEngine.advanceBlock (block.knobLfos, numSamples, block.globals.bpm, static_cast<SpeedMultiplier> (block.globals.speed));
+    knobLfoEngine.advanceBlock (block.knobLfos, numSamples, block.globals.bpm,
+                                static_cast<SpeedMultiplier> (block.globals.speed));
     knobLfoEngine.applyToAudioCopies (block.knobLfos, block.globals, block.voices, block.master);
 
     collectBlockEvents (midi, numSamples);
@@ -187,31 +186,31 @@ void TindrelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     float* left = buffer.getWritePointer (0);
     float* right = buffer.getNumChannels() > 1 ? buffer.getWritePointer (1) : nullptr;
     block.meters.fill (0.0f);
-    const int noteLength = std::max (64, (int) std::lround (0.035 * sampleRate));
+    const int noteLength = std::max (64, (int)std::lround (0.035 * sampleRate));
 
     int nextEvent = 0;
     for (int i = 0; i < numSamples; ++i)
     {
         for (int v = 0; v < kNumVoices; ++v)
-            if (noteOffCountdown[(size_t) v] > 0 && --noteOffCountdown[(size_t) v] == 0)
-                midi.addEvent (juce::MidiMessage::noteOff (kMidiChannel, kVoiceMidiNotes[(size_t) v]), i);
+            if (noteOffCountdown[(size_t)v] > 0 && --noteOffCountdown[(size_t)v] == 0)
+                midi.addEvent (juce::MidiMessage::noteOff (kMidiChannel, kVoiceMidiNotes[(size_t)v]), i);
 
         while (nextEvent < pendingEvents.size() && pendingEvents[nextEvent].sampleOffset <= i)
         {
             const auto& event = pendingEvents[nextEvent++];
             if (event.voice < 0 || event.voice >= count)
                 continue;
-            const auto& voice = block.voices[(size_t) event.voice];
+            const auto& voice = block.voices[(size_t)event.voice];
             voiceEngine.triggerVoice (event.voice, event.velocity, voice, block.voiceGlobals, block.master.scatter,
                                       event.pitchOffset);
-            block.telemetry.lastVelocity[(size_t) event.voice] = event.velocity;
-            block.telemetry.lastMaterial[(size_t) event.voice] = voice.material;
+            block.telemetry.lastVelocity[(size_t)event.voice] = event.velocity;
+            block.telemetry.lastMaterial[(size_t)event.voice] = voice.material;
 
-            const int note = kVoiceMidiNotes[(size_t) event.voice];
-            if (noteOffCountdown[(size_t) event.voice] > 0)
+            const int note = kVoiceMidiNotes[(size_t)event.voice];
+            if (noteOffCountdown[(size_t)event.voice] > 0)
                 midi.addEvent (juce::MidiMessage::noteOff (kMidiChannel, note), i);
             midi.addEvent (juce::MidiMessage::noteOn (kMidiChannel, note, midiVelocityFor (event.velocity)), i);
-            noteOffCountdown[(size_t) event.voice] = noteLength;
+            noteOffCountdown[(size_t)event.voice] = noteLength;
         }
 
         float sendLeft, sendRight, dryLeft, dryRight;
@@ -234,8 +233,8 @@ void TindrelAudioProcessor::publishTelemetry (const LiveModulationState& modulat
     t.playingBank = grooveEngine.getCurrentBank();
     for (int v = 0; v < kNumVoices; ++v)
     {
-        t.laneStep[(size_t) v] = grooveEngine.getLanePosition (v);
-        t.voiceLevel[(size_t) v] = std::max (t.voiceLevel[(size_t) v] * 0.86f, audioBlock.meters[(size_t) v]);
+        t.laneStep[(size_t)v] = grooveEngine.getLanePosition (v);
+        t.voiceLevel[(size_t)v] = std::max (t.voiceLevel[(size_t)v] * 0.86f, audioBlock.meters[(size_t)v]);
     }
     t.outputPeakLeft = fxRack.getPeakLeft();
     t.outputPeakRight = fxRack.getPeakRight();
@@ -245,7 +244,7 @@ void TindrelAudioProcessor::publishTelemetry (const LiveModulationState& modulat
     t.liveAlien = modulation.alien;
     t.liveTightness = modulation.tightness;
     for (int i = 0; i < kNumMasterLfos; ++i)
-        t.liveLfoValue[(size_t) i] = modulation.lfoValue[(size_t) i];
+        t.liveLfoValue[(size_t)i] = modulation.lfoValue[(size_t)i];
     telemetry.store (t);
 }
 

@@ -36,13 +36,13 @@ void TindrelAudioProcessor::pushUndoSnapshot() noexcept
 bool TindrelAudioProcessor::canUndo() const
 {
     const juce::SpinLock::ScopedLockType lock (stateLock);
-    return ! undoStack.empty();
+    return !undoStack.empty();
 }
 
 bool TindrelAudioProcessor::canRedo() const
 {
     const juce::SpinLock::ScopedLockType lock (stateLock);
-    return ! redoStack.empty();
+    return !redoStack.empty();
 }
 
 bool TindrelAudioProcessor::stepHistory (SessionHistory& from, SessionHistory& to)
@@ -60,8 +60,14 @@ bool TindrelAudioProcessor::stepHistory (SessionHistory& from, SessionHistory& t
     return true;
 }
 
-bool TindrelAudioProcessor::undo() { return stepHistory (undoStack, redoStack); }
-bool TindrelAudioProcessor::redo() { return stepHistory (redoStack, undoStack); }
+bool TindrelAudioProcessor::undo()
+{
+    return stepHistory (undoStack, redoStack);
+}
+bool TindrelAudioProcessor::redo()
+{
+    return stepHistory (redoStack, undoStack);
+}
 
 LockState TindrelAudioProcessor::getLockState() const
 {

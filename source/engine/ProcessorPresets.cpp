@@ -7,7 +7,7 @@ namespace Tindrel
 
 int TindrelAudioProcessor::getNumPrograms()
 {
-    return juce::jmax (1, (int) factoryPresets.size());
+    return juce::jmax (1, (int)factoryPresets.size());
 }
 
 int TindrelAudioProcessor::getCurrentProgram()
@@ -24,7 +24,7 @@ void TindrelAudioProcessor::setCurrentProgram (int index)
 
 const juce::String TindrelAudioProcessor::getProgramName (int index)
 {
-    return juce::isPositiveAndBelow (index, (int) factoryPresets.size()) ? factoryPresets[(size_t) index].name : juce::String();
+    return juce::isPositiveAndBelow (index, (int)factoryPresets.size()) ? factoryPresets[(size_t)index].name : juce::String();
 }
 
 void TindrelAudioProcessor::changeProgramName (int, const juce::String&) {}
@@ -33,16 +33,16 @@ void TindrelAudioProcessor::loadPreset (int index)
 {
     if (factoryPresets.empty())
         return;
-    index = juce::jlimit (0, (int) factoryPresets.size() - 1, index);
+    index = juce::jlimit (0, (int)factoryPresets.size() - 1, index);
     presetIdx = index;
     userPresetActive = false;
 
-    const auto& preset = factoryPresets[(size_t) index];
+    const auto& preset = factoryPresets[(size_t)index];
     int bank = 0;
     {
         const juce::SpinLock::ScopedLockType lock (stateLock);
-        restoreSessionLocked ({ preset.globalParams, preset.voiceParams, preset.patternBanks, preset.masterFxParams,
-                                preset.knobLfoState });
+        restoreSessionLocked (
+            { preset.globalParams, preset.voiceParams, preset.patternBanks, preset.masterFxParams, preset.knobLfoState });
         undoStack.clear();
         redoStack.clear();
         bank = juce::jlimit (0, kNumBanks - 1, globalParams.editPattern);
@@ -62,8 +62,8 @@ juce::String TindrelAudioProcessor::getCurrentPresetDisplayName() const
             return currentUserPresetName;
     }
     const int index = presetIdx.load();
-    return juce::isPositiveAndBelow (index, (int) factoryPresets.size()) ? factoryPresets[(size_t) index].name
-                                                                          : juce::String ("Init");
+    return juce::isPositiveAndBelow (index, (int)factoryPresets.size()) ? factoryPresets[(size_t)index].name
+                                                                        : juce::String ("Init");
 }
 
 juce::String TindrelAudioProcessor::getCurrentPresetFavoriteKey() const
@@ -74,8 +74,8 @@ juce::String TindrelAudioProcessor::getCurrentPresetFavoriteKey() const
         return "user:" + currentUserPresetName;
     }
     const int index = presetIdx.load();
-    return juce::isPositiveAndBelow (index, (int) factoryPresets.size()) ? "factory:" + factoryPresets[(size_t) index].name
-                                                                          : juce::String();
+    return juce::isPositiveAndBelow (index, (int)factoryPresets.size()) ? "factory:" + factoryPresets[(size_t)index].name
+                                                                        : juce::String();
 }
 
 bool TindrelAudioProcessor::saveCurrentAsUserPreset (const juce::String& name)
@@ -84,7 +84,7 @@ bool TindrelAudioProcessor::saveCurrentAsUserPreset (const juce::String& name)
     if (legal.isEmpty())
         return false;
     const auto xml = createStateTree().createXml();
-    if (xml == nullptr || ! presetLibrary.saveUserPreset (legal, xml->toString()))
+    if (xml == nullptr || !presetLibrary.saveUserPreset (legal, xml->toString()))
         return false;
     {
         const juce::SpinLock::ScopedLockType lock (stateLock);
@@ -110,7 +110,7 @@ juce::String TindrelAudioProcessor::suggestNextMutationName() const
         const auto candidate = PresetLibrary::toLegalPresetName (base + " (Mut " + juce::String (n) + ")");
         const bool taken = std::any_of (existing.begin(), existing.end(),
                                         [&] (const UserPresetEntry& e) { return e.name.equalsIgnoreCase (candidate); });
-        if (! taken)
+        if (!taken)
             return candidate;
     }
     return PresetLibrary::toLegalPresetName (base + " " + juce::Time::getCurrentTime().formatted ("%H%M%S"));
@@ -119,7 +119,7 @@ juce::String TindrelAudioProcessor::suggestNextMutationName() const
 juce::String TindrelAudioProcessor::saveMutatedSnapshot (bool addToFavourites)
 {
     const auto name = userPresetActive ? getCurrentPresetDisplayName() : suggestNextMutationName();
-    if (! saveCurrentAsUserPreset (name))
+    if (!saveCurrentAsUserPreset (name))
         return {};
     const auto legal = PresetLibrary::toLegalPresetName (name);
     if (addToFavourites)
@@ -145,7 +145,7 @@ bool TindrelAudioProcessor::loadUserPreset (const juce::String& name)
         tempo = globalParams.bpm;
     }
     // A file that is not a session changes nothing and does not become current.
-    if (! applyStateTree (juce::ValueTree::fromXml (*xml)))
+    if (!applyStateTree (juce::ValueTree::fromXml (*xml)))
         return false;
 
     {

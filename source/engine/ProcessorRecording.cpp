@@ -22,7 +22,7 @@ double TindrelAudioProcessor::getRecordingDurationSeconds() const noexcept
 
 void TindrelAudioProcessor::recordBlock (const juce::AudioBuffer<float>& buffer) noexcept
 {
-    if (! recorder.isRecording())
+    if (!recorder.isRecording())
         return;
     // Takes are always stereo; a mono buffer is recorded on both sides.
     const float* left = buffer.getReadPointer (0);

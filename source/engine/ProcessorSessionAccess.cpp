@@ -15,12 +15,11 @@ namespace
     bool countsAsChange (const GlobalParams& live, const GlobalParams& next) noexcept
     {
         const auto differs = [] (float a, float b, float threshold) { return std::abs (a - b) > threshold; };
-        return differs (live.bpm, next.bpm, 0.01f) || differs (live.globalSignal, next.globalSignal, 0.001f)
-               || differs (live.globalAlien, next.globalAlien, 0.001f) || differs (live.tightness, next.tightness, 0.001f)
-               || differs (live.density, next.density, 0.001f) || differs (live.gravity, next.gravity, 0.001f)
-               || live.speed != next.speed || live.keyRoot != next.keyRoot || live.scale != next.scale
-               || live.keyLock != next.keyLock || live.chainMode != next.chainMode
-               || live.activeVoiceCount != next.activeVoiceCount;
+        return differs (live.bpm, next.bpm, 0.01f) || differs (live.globalSignal, next.globalSignal, 0.001f) ||
+               differs (live.globalAlien, next.globalAlien, 0.001f) || differs (live.tightness, next.tightness, 0.001f) ||
+               differs (live.density, next.density, 0.001f) || differs (live.gravity, next.gravity, 0.001f) ||
+               live.speed != next.speed || live.keyRoot != next.keyRoot || live.scale != next.scale ||
+               live.keyLock != next.keyLock || live.chainMode != next.chainMode || live.activeVoiceCount != next.activeVoiceCount;
     }
 } // namespace
 
@@ -54,7 +53,7 @@ void TindrelAudioProcessor::setGlobalParams (const GlobalParams& newParams)
 VoiceParams TindrelAudioProcessor::getVoiceParams (int voice) const
 {
     const juce::SpinLock::ScopedLockType lock (stateLock);
-    return voiceParams[(size_t) juce::jlimit (0, kNumVoices - 1, voice)];
+    return voiceParams[(size_t)juce::jlimit (0, kNumVoices - 1, voice)];
 }
 
 void TindrelAudioProcessor::setVoiceParams (int voice, const VoiceParams& newParams)
@@ -63,7 +62,7 @@ void TindrelAudioProcessor::setVoiceParams (int voice, const VoiceParams& newPar
         return;
     {
         const juce::SpinLock::ScopedLockType lock (stateLock);
-        voiceParams[(size_t) voice] = newParams;
+        voiceParams[(size_t)voice] = newParams;
     }
     sessionModified = true;
 }
@@ -84,8 +83,8 @@ int TindrelAudioProcessor::addVoice (VoiceRole role, int model)
 
     const int roleIndex = static_cast<int> (role);
     const int clampedModel = juce::jlimit (0, role == VoiceRole::Resonator ? 7 : 5, model);
-    auto& voice = voiceParams[(size_t) slot];
-    voice = VoiceParams {};
+    auto& voice = voiceParams[(size_t)slot];
+    voice = VoiceParams{};
     voice.role = roleIndex;
     voice.model = clampedModel;
     voice.fxSend = role == VoiceRole::Mass ? 0.15f : 0.9f;
@@ -95,8 +94,8 @@ int TindrelAudioProcessor::addVoice (VoiceRole role, int model)
     voice.model = clampedModel;
 
     for (int k = 0; k < kNumBanks; ++k)
-        GrooveEngine::randomizeSingleLane (patternBanks[(size_t) k].lanes[(size_t) slot], voiceRoleOrMass (roleIndex), true,
-                                           mutationSeed + 131u * (std::uint32_t) slot + 997u * (std::uint32_t) k, 0.2f);
+        GrooveEngine::randomizeSingleLane (patternBanks[(size_t)k].lanes[(size_t)slot], voiceRoleOrMass (roleIndex), true,
+                                           mutationSeed + 131u * (std::uint32_t)slot + 997u * (std::uint32_t)k, 0.2f);
     return slot;
 }
 
@@ -109,14 +108,14 @@ bool TindrelAudioProcessor::removeVoice (int voice)
 
     for (int j = voice; j < count - 1; ++j)
     {
-        voiceParams[(size_t) j] = voiceParams[(size_t) j + 1];
+        voiceParams[(size_t)j] = voiceParams[(size_t)j + 1];
         for (auto& bank : patternBanks)
-            bank.lanes[(size_t) j] = bank.lanes[(size_t) j + 1];
+            bank.lanes[(size_t)j] = bank.lanes[(size_t)j + 1];
         for (int k = 0; k < kKnobsPerVoice; ++k)
-            knobLfoState.slots[(size_t) voiceKnobIndex (j, k)] = knobLfoState.slots[(size_t) voiceKnobIndex (j + 1, k)];
+            knobLfoState.slots[(size_t)voiceKnobIndex (j, k)] = knobLfoState.slots[(size_t)voiceKnobIndex (j + 1, k)];
     }
     for (int k = 0; k < kKnobsPerVoice; ++k)
-        knobLfoState.slots[(size_t) voiceKnobIndex (count - 1, k)] = KnobLfoConfig {};
+        knobLfoState.slots[(size_t)voiceKnobIndex (count - 1, k)] = KnobLfoConfig{};
     globalParams.activeVoiceCount = count - 1;
     return true;
 }
@@ -143,7 +142,7 @@ void TindrelAudioProcessor::setFxSlotParams (int slot, const FxSlotParams& newPa
         return;
     {
         const juce::SpinLock::ScopedLockType lock (stateLock);
-        masterFxParams.slots[(size_t) slot] = newParams;
+        masterFxParams.slots[(size_t)slot] = newParams;
     }
     sessionModified = true;
 }
@@ -151,13 +150,13 @@ void TindrelAudioProcessor::setFxSlotParams (int slot, const FxSlotParams& newPa
 PatternBank TindrelAudioProcessor::getPatternBank (int bank) const
 {
     const juce::SpinLock::ScopedLockType lock (stateLock);
-    return patternBanks[(size_t) juce::jlimit (0, kNumBanks - 1, bank)];
+    return patternBanks[(size_t)juce::jlimit (0, kNumBanks - 1, bank)];
 }
 
 VoiceLane TindrelAudioProcessor::getVoiceLane (int bank, int voice) const
 {
     const juce::SpinLock::ScopedLockType lock (stateLock);
-    return patternBanks[(size_t) juce::jlimit (0, kNumBanks - 1, bank)].lanes[(size_t) juce::jlimit (0, kNumVoices - 1, voice)];
+    return patternBanks[(size_t)juce::jlimit (0, kNumBanks - 1, bank)].lanes[(size_t)juce::jlimit (0, kNumVoices - 1, voice)];
 }
 
 void TindrelAudioProcessor::setStepCell (int bank, int voice, int step, const StepCell& cell)
@@ -166,7 +165,7 @@ void TindrelAudioProcessor::setStepCell (int bank, int voice, int step, const St
         return;
     {
         const juce::SpinLock::ScopedLockType lock (stateLock);
-        patternBanks[(size_t) bank].lanes[(size_t) voice].steps[(size_t) step] = cell;
+        patternBanks[(size_t)bank].lanes[(size_t)voice].steps[(size_t)step] = cell;
     }
     sessionModified = true;
 }
@@ -177,7 +176,7 @@ void TindrelAudioProcessor::setLaneLength (int bank, int voice, int length)
         return;
     {
         const juce::SpinLock::ScopedLockType lock (stateLock);
-        patternBanks[(size_t) bank].lanes[(size_t) voice].length = juce::jlimit (1, kNumSteps, length);
+        patternBanks[(size_t)bank].lanes[(size_t)voice].length = juce::jlimit (1, kNumSteps, length);
     }
     sessionModified = true;
 }

@@ -33,14 +33,14 @@ void TindrelAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 bool TindrelAudioProcessor::applyStateTree (const juce::ValueTree& root)
 {
-    if (! root.hasType (kSessionRootType))
+    if (!root.hasType (kSessionRootType))
         return false;
 
     // Parse into local copies so the audio thread never waits for a parse;
     // parts the document lacks keep their current values.
     SessionDocument document = captureDocument();
     juce::ValueTree midiMap;
-    if (! readSessionTree (root, document, midiMap))
+    if (!readSessionTree (root, document, midiMap))
         return false;
     document.presetIdx = juce::jlimit (0, juce::jmax (0, getNumPrograms() - 1), document.presetIdx);
 

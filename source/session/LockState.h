@@ -14,21 +14,21 @@ struct LockState
 {
     static constexpr int kNumFlags = 126;
 
-    bool seq = false;                       // 0
-    bool morph = false;                     // 1
-    bool filter = false;                    // 2
-    bool lfo[kNumMasterLfos] {};            // 3, 4
-    bool fxRack = false;                    // 5
-    bool fxSlot[kNumFxSlots] {};            // 6..9
-    bool vK[kNumVoices][8] {};              // 10 + 8v + k
-    bool vFx[kNumVoices] {};                // 90 + v
-    bool gK[6] {};                          // 100 + i
-    bool fK[4] {};                          // 106 + i
-    bool fxK[kNumFxSlots][4] {};            // 110 + 4j + k
+    bool seq = false;           // 0
+    bool morph = false;         // 1
+    bool filter = false;        // 2
+    bool lfo[kNumMasterLfos]{}; // 3, 4
+    bool fxRack = false;        // 5
+    bool fxSlot[kNumFxSlots]{}; // 6..9
+    bool vK[kNumVoices][8]{};   // 10 + 8v + k
+    bool vFx[kNumVoices]{};     // 90 + v
+    bool gK[6]{};               // 100 + i
+    bool fK[4]{};               // 106 + i
+    bool fxK[kNumFxSlots][4]{}; // 110 + 4j + k
 
     std::array<bool, kNumFlags> toFlags() const noexcept
     {
-        std::array<bool, kNumFlags> flags {};
+        std::array<bool, kNumFlags> flags{};
         std::memcpy (flags.data(), this, kNumFlags);
         return flags;
     }

@@ -7,7 +7,10 @@ namespace
 {
     const char* const kExtension = ".tlpreset";
 
-    juce::File favoritesFile() { return PresetLibrary::getLibraryRootDir().getChildFile ("favorites.txt"); }
+    juce::File favoritesFile()
+    {
+        return PresetLibrary::getLibraryRootDir().getChildFile ("favorites.txt");
+    }
 
     bool holdsSessionDocument (const juce::File& file)
     {
@@ -18,9 +21,8 @@ namespace
 
 juce::File PresetLibrary::getLibraryRootDir()
 {
-    const auto root = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
-                          .getChildFile ("Orvan")
-                          .getChildFile ("Tindrel");
+    const auto root =
+        juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getChildFile ("Orvan").getChildFile ("Tindrel");
     root.createDirectory();
     return root;
 }
@@ -97,7 +99,7 @@ void PresetLibrary::loadFavorites()
 {
     favorites.clear();
     const auto file = favoritesFile();
-    if (! file.existsAsFile())
+    if (!file.existsAsFile())
         return;
     juce::StringArray lines;
     file.readLines (lines);

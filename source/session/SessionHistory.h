@@ -18,7 +18,7 @@ public:
 
     void push (const SessionSnapshot& snapshot) noexcept
     {
-        entries[(size_t) ((first + count) % kCapacity)] = snapshot;
+        entries[(size_t)((first + count) % kCapacity)] = snapshot;
         if (count < kCapacity)
             ++count;
         else
@@ -31,7 +31,7 @@ public:
         if (count == 0)
             return false;
         --count;
-        out = entries[(size_t) ((first + count) % kCapacity)];
+        out = entries[(size_t)((first + count) % kCapacity)];
         return true;
     }
 
@@ -40,7 +40,7 @@ public:
     int size() const noexcept { return count; }
 
 private:
-    std::array<SessionSnapshot, kCapacity> entries {};
+    std::array<SessionSnapshot, kCapacity> entries{};
     int first = 0;
     int count = 0;
 };

@@ -10,8 +10,8 @@ namespace Tindrel
 struct SessionSnapshot
 {
     GlobalParams globalParams;
-    VoiceArray voiceParams {};
-    BankArray patternBanks {};
+    VoiceArray voiceParams{};
+    BankArray patternBanks{};
     MasterFxParams masterFxParams;
     KnobLfoState knobLfoState;
 

@@ -2,28 +2,29 @@
 
 #include "engine/knoblfo/KnobLfoStateXml.h"
 
+#include <charconv>
 #include <cmath>
 
 namespace Tindrel
 {
 
-const juce::Identifier kSessionRootType { "TindrelStateV2" };
+const juce::Identifier kSessionRootType{ "TindrelStateV2" };
 
 namespace
 {
-    const juce::Identifier kMidiMapType { "TindrelMidiMap" };
-    const juce::Identifier kKnobLfosType { "KnobLfos" };
+    const juce::Identifier kMidiMapType{ "TindrelMidiMap" };
+    const juce::Identifier kKnobLfosType{ "KnobLfos" };
 
     int readInt (const juce::ValueTree& tree, const char* name, int fallback)
     {
         const auto* value = tree.getPropertyPointer (name);
-        return value != nullptr ? (int) *value : fallback;
+        return value != nullptr ? (int)*value : fallback;
     }
 
     bool readBool (const juce::ValueTree& tree, const char* name, bool fallback)
     {
         const auto* value = tree.getPropertyPointer (name);
-        return value != nullptr ? (bool) *value : fallback;
+        return value != nullptr ? (bool)*value : fallback;
     }
 
     // Hand-edited or corrupted files may hold "nan" or "inf": those take the default.
@@ -32,13 +33,13 @@ namespace
         const auto* value = tree.getPropertyPointer (name);
         if (value == nullptr)
             return fallback;
-        const auto number = (float) (double) *value;
+        const auto number = (float)(double)*value;
         return std::isfinite (number) ? number : fallback;
     }
 
     void writeFloat (juce::ValueTree& tree, const char* name, float value)
     {
-        tree.setProperty (name, (double) value, nullptr);
+        tree.setProperty (name, (double)value, nullptr);
     }
 
     // Lock flag names, in the writer's order, paired with their flag index.
@@ -50,8 +51,10 @@ namespace
 
     const std::vector<LockName>& lockNames()
     {
-        static const std::vector<LockName> names = [] {
-            std::vector<LockName> list { { "seq", 0 }, { "morph", 1 }, { "filter", 2 }, { "fxRack", 5 }, { "lfo0", 3 }, { "lfo1", 4 } };
+        static const std::vector<LockName> names = []
+        {
+            std::vector<LockName> list{ { "seq", 0 },    { "morph", 1 }, { "filter", 2 },
+                                        { "fxRack", 5 }, { "lfo0", 3 },  { "lfo1", 4 } };
             for (int j = 0; j < kNumFxSlots; ++j)
             {
                 list.push_back ({ "fxSlot" + juce::String (j), 6 + j });
@@ -158,7 +161,7 @@ namespace
         const int index = readInt (tree, "index", -1);
         if (index < 0 || index >= kNumMasterLfos)
             return;
-        auto& lfo = m.lfos[(size_t) index];
+        auto& lfo = m.lfos[(size_t)index];
         lfo.enabled = readBool (tree, "enabled", false);
         lfo.shape = readInt (tree, "shape", 0);
         lfo.rate = readInt (tree, "rate", 4);
@@ -184,7 +187,7 @@ namespace
         const int index = readInt (tree, "index", -1);
         if (index < 0 || index >= kNumFxSlots)
             return;
-        auto& slot = m.slots[(size_t) index];
+        auto& slot = m.slots[(size_t)index];
         slot.type = readInt (tree, "type", 0);
         slot.enabled = readBool (tree, "enabled", false);
         slot.p1 = readFloat (tree, "p1", 0.5f);
@@ -219,7 +222,7 @@ namespace
         const int index = readInt (tree, "index", -1);
         if (index < 0 || index >= kNumVoices)
             return;
-        auto& v = voices[(size_t) index];
+        auto& v = voices[(size_t)index];
         v.role = readInt (tree, "role", 0);
         v.model = readInt (tree, "model", 0);
         v.material = readFloat (tree, "material", 0.3f);
@@ -241,9 +244,13 @@ namespace
     juce::String encodeMicroOffsets (const VoiceLane& lane)
     {
         juce::String text;
-        // Full precision: these are ours, unlike the cells' short probability text.
+        // Shortest exact text: these are ours, unlike the cells' short probability text.
         for (const auto& cell : lane.steps)
-            text << juce::String ((double) cell.microOffset) << ";";
+        {
+            char buffer[32];
+            const auto end = std::to_chars (buffer, buffer + sizeof (buffer), cell.microOffset).ptr;
+            text << juce::String (buffer, (size_t)(end - buffer)) << ";";
+        }
         return text;
     }
 
@@ -252,8 +259,13 @@ namespace
         const auto tokens = juce::StringArray::fromTokens (text, ";", "");
         for (int j = 0; j < kNumSteps; ++j)
         {
-            const float offset = j < tokens.size() ? tokens[j].getFloatValue() : 0.0f;
-            lane.steps[(size_t) j].microOffset = std::isfinite (offset) ? juce::jlimit (-1.0f, 1.0f, offset) : 0.0f;
+            float offset = 0.0f;
+            if (j < tokens.size())
+            {
+                const auto token = tokens[j].trim().toStdString();
+                std::from_chars (token.data(), token.data() + token.size(), offset);
+            }
+            lane.steps[(size_t)j].microOffset = std::isfinite (offset) ? juce::jlimit (-1.0f, 1.0f, offset) : 0.0f;
         }
     }
 
@@ -263,7 +275,7 @@ namespace
         tree.setProperty ("bank", bank, nullptr);
         for (int v = 0; v < kNumVoices; ++v)
         {
-            const auto& lane = pattern.lanes[(size_t) v];
+            const auto& lane = pattern.lanes[(size_t)v];
             juce::ValueTree laneTree ("Lane");
             laneTree.setProperty ("voice", v, nullptr);
             laneTree.setProperty ("length", lane.length, nullptr);
@@ -284,7 +296,7 @@ namespace
             const int voice = readInt (laneTree, "voice", -1);
             if (voice < 0 || voice >= kNumVoices)
                 continue;
-            auto& lane = banks[(size_t) bank].lanes[(size_t) voice];
+            auto& lane = banks[(size_t)bank].lanes[(size_t)voice];
             lane.length = juce::jlimit (1, kNumSteps, readInt (laneTree, "length", kNumSteps));
             decodeSteps (laneTree.getProperty ("steps").toString(), lane);
             decodeMicroOffsets (laneTree.getProperty ("microOffsets").toString(), lane);
@@ -296,15 +308,15 @@ namespace
         juce::ValueTree tree ("Locks");
         const auto flags = locks.toFlags();
         for (const auto& lock : lockNames())
-            tree.setProperty (juce::Identifier (lock.name), flags[(size_t) lock.index], nullptr);
+            tree.setProperty (juce::Identifier (lock.name), flags[(size_t)lock.index], nullptr);
         return tree;
     }
 
     LockState readLocks (const juce::ValueTree& tree)
     {
-        std::array<bool, LockState::kNumFlags> flags {};
+        std::array<bool, LockState::kNumFlags> flags{};
         for (const auto& lock : lockNames())
-            flags[(size_t) lock.index] = readBool (tree, lock.name.toRawUTF8(), false);
+            flags[(size_t)lock.index] = readBool (tree, lock.name.toRawUTF8(), false);
         return LockState::fromFlags (flags);
     }
 } // namespace
@@ -314,7 +326,7 @@ juce::String encodeSteps (const VoiceLane& lane)
     juce::String text;
     text.preallocateBytes (16 * 12);
     for (const auto& cell : lane.steps)
-        text << (int) cell.level << "," << (int) cell.ratchet << "," << cell.probability << ";";
+        text << (int)cell.level << "," << (int)cell.ratchet << "," << cell.probability << ";";
     return text;
 }
 
@@ -326,9 +338,9 @@ void decodeSteps (const juce::String& text, VoiceLane& lane)
         const auto fields = juce::StringArray::fromTokens (tokens[j], ",", "");
         if (fields.size() < 3)
             continue;
-        auto& cell = lane.steps[(size_t) j];
-        cell.level = (std::uint8_t) fields[0].getIntValue();
-        cell.ratchet = (std::uint8_t) juce::jlimit (1, 4, fields[1].getIntValue());
+        auto& cell = lane.steps[(size_t)j];
+        cell.level = (std::uint8_t)fields[0].getIntValue();
+        cell.ratchet = (std::uint8_t)juce::jlimit (1, 4, fields[1].getIntValue());
         const float probability = fields[2].getFloatValue();
         cell.probability = std::isfinite (probability) ? juce::jlimit (0.1f, 1.0f, probability) : 1.0f;
     }
@@ -340,13 +352,13 @@ juce::ValueTree createSessionTree (const SessionDocument& document, const juce::
     writeRoot (root, document);
     const auto& s = document.session;
     for (int i = 0; i < kNumMasterLfos; ++i)
-        root.appendChild (writeMasterLfo (i, s.masterFxParams.lfos[(size_t) i]), nullptr);
+        root.appendChild (writeMasterLfo (i, s.masterFxParams.lfos[(size_t)i]), nullptr);
     for (int i = 0; i < kNumFxSlots; ++i)
-        root.appendChild (writeFxSlot (i, s.masterFxParams.slots[(size_t) i]), nullptr);
+        root.appendChild (writeFxSlot (i, s.masterFxParams.slots[(size_t)i]), nullptr);
     for (int i = 0; i < kNumVoices; ++i)
-        root.appendChild (writeVoice (i, s.voiceParams[(size_t) i]), nullptr);
+        root.appendChild (writeVoice (i, s.voiceParams[(size_t)i]), nullptr);
     for (int i = 0; i < kNumBanks; ++i)
-        root.appendChild (writePattern (i, s.patternBanks[(size_t) i]), nullptr);
+        root.appendChild (writePattern (i, s.patternBanks[(size_t)i]), nullptr);
     root.appendChild (writeLocks (document.locks), nullptr);
     root.appendChild (toValueTree (s.knobLfoState), nullptr);
     if (midiMap.isValid())
@@ -357,7 +369,7 @@ juce::ValueTree createSessionTree (const SessionDocument& document, const juce::
 bool readSessionTree (const juce::ValueTree& root, SessionDocument& document, juce::ValueTree& midiMap)
 {
     midiMap = {};
-    if (! root.isValid() || ! root.hasType (kSessionRootType))
+    if (!root.isValid() || !root.hasType (kSessionRootType))
         return false;
 
     readRoot (root, document);

@@ -93,27 +93,21 @@ TEST_P (ScaleQuantizerTest, FindsTheNearestInScaleNote)
 }
 
 INSTANTIATE_TEST_SUITE_P (
-    Cases,
-    ScaleQuantizerTest,
-    ::testing::Values (QuantizeCase { 61, 0, ScaleType::Chromatic, 61 },
-                       QuantizeCase { 10, 0, ScaleType::Chromatic, 24 },
-                       QuantizeCase { 120, 0, ScaleType::Chromatic, 108 },
-                       QuantizeCase { 61, 0, ScaleType::Major, 60 },   // C# between C and D: tie goes down
-                       QuantizeCase { 66, 0, ScaleType::Major, 65 },   // F# between F and G
-                       QuantizeCase { 64, 0, ScaleType::Major, 64 },
-                       QuantizeCase { 63, 0, ScaleType::Minor, 63 },
-                       QuantizeCase { 64, 0, ScaleType::Minor, 63 },   // E between Eb and F
-                       QuantizeCase { 64, 2, ScaleType::Minor, 64 },   // D minor holds E
-                       QuantizeCase { 64, -10, ScaleType::Minor, 64 }, // -10 wraps to D
-                       QuantizeCase { 64, 14, ScaleType::Minor, 64 },  // 14 wraps to D
-                       QuantizeCase { 61, 0, ScaleType::Pentatonic, 60 },
-                       QuantizeCase { 62, 0, ScaleType::Pentatonic, 63 }, // D: C is 2 away, Eb 1
-                       QuantizeCase { 68, 0, ScaleType::HarmonicMinor, 68 },
-                       QuantizeCase { 66, 0, ScaleType::Lydian, 66 },
-                       QuantizeCase { 61, 0, ScaleType::Phrygian, 61 },
-                       QuantizeCase { 64, 0, ScaleType::Dorian, 63 },
-                       QuantizeCase { 20, 0, ScaleType::Major, 24 },
-                       QuantizeCase { 115, 0, ScaleType::Major, 108 }));
+    Cases, ScaleQuantizerTest,
+    ::testing::Values (QuantizeCase{ 61, 0, ScaleType::Chromatic, 61 }, QuantizeCase{ 10, 0, ScaleType::Chromatic, 24 },
+                       QuantizeCase{ 120, 0, ScaleType::Chromatic, 108 },
+                       QuantizeCase{ 61, 0, ScaleType::Major, 60 }, // C# between C and D: tie goes down
+                       QuantizeCase{ 66, 0, ScaleType::Major, 65 }, // F# between F and G
+                       QuantizeCase{ 64, 0, ScaleType::Major, 64 }, QuantizeCase{ 63, 0, ScaleType::Minor, 63 },
+                       QuantizeCase{ 64, 0, ScaleType::Minor, 63 },   // E between Eb and F
+                       QuantizeCase{ 64, 2, ScaleType::Minor, 64 },   // D minor holds E
+                       QuantizeCase{ 64, -10, ScaleType::Minor, 64 }, // -10 wraps to D
+                       QuantizeCase{ 64, 14, ScaleType::Minor, 64 },  // 14 wraps to D
+                       QuantizeCase{ 61, 0, ScaleType::Pentatonic, 60 },
+                       QuantizeCase{ 62, 0, ScaleType::Pentatonic, 63 }, // D: C is 2 away, Eb 1
+                       QuantizeCase{ 68, 0, ScaleType::HarmonicMinor, 68 }, QuantizeCase{ 66, 0, ScaleType::Lydian, 66 },
+                       QuantizeCase{ 61, 0, ScaleType::Phrygian, 61 }, QuantizeCase{ 64, 0, ScaleType::Dorian, 63 },
+                       QuantizeCase{ 20, 0, ScaleType::Major, 24 }, QuantizeCase{ 115, 0, ScaleType::Major, 108 }));
 
 TEST (ScaleQuantizer, NegativeNotesWrapIntoTheScale)
 {

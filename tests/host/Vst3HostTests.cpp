@@ -8,40 +8,47 @@
 
 namespace
 {
-    juce::File vst3Bundle()
-    {
-        // The binary lives at Tindrel.vst3/Contents/<arch>/Tindrel.so.
-        return juce::File (TINDREL_VST3_BINARY).getParentDirectory().getParentDirectory().getParentDirectory();
-    }
+juce::File vst3Bundle()
+{
+    // The binary lives at Tindrel.vst3/Contents/<arch>/Tindrel.so.
+    return juce::File (TINDREL_VST3_BINARY).getParentDirectory().getParentDirectory().getParentDirectory();
+}
 
-    std::unique_ptr<juce::AudioPluginInstance> loadTindrel (double sampleRate = 48000.0, int blockSize = 512)
-    {
-        juce::VST3PluginFormat format;
-        juce::OwnedArray<juce::PluginDescription> found;
-        format.findAllTypesForFile (found, vst3Bundle().getFullPathName());
-        if (found.isEmpty())
-            return nullptr;
-        juce::String error;
-        auto instance = format.createInstanceFromDescription (*found[0], sampleRate, blockSize, error);
-        return instance;
-    }
+std::unique_ptr<juce::AudioPluginInstance> loadTindrel (double sampleRate = 48000.0, int blockSize = 512)
+{
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> found;
+    format.findAllTypesForFile (found, vst3Bundle().getFullPathName());
+    if (found.isEmpty())
+        return nullptr;
+    juce::String error;
+    auto instance = format.createInstanceFromDescription (*found[0], sampleRate, blockSize, error);
+    return instance;
+}
 
-    struct ExpectedParameter
-    {
-        const char* id;
-        const char* name;
-        float minValue, maxValue, defaultValue;
-    };
+struct ExpectedParameter
+{
+    const char* id;
+    const char* name;
+    float minValue, maxValue, defaultValue;
+};
 
-    const ExpectedParameter kExpected[] = {
-        { "globalSignal", "Signal Morph", 0, 1, 0.2f },    { "globalAlien", "Warp Morph", 0, 1, 0.22f },
-        { "tightness", "Tightness", 0, 1, 0.5f },          { "density", "Density", 0, 1, 0.88f },
-        { "gravity", "Gravity Swing", 0, 1, 0.28f },       { "globalDrift", "Organic Drift", 0, 1, 0.35f },
-        { "punch", "Master Punch", 0, 1, 0.35f },          { "masterGain", "Master Gain", 0, 1.2f, 0.85f },
-        { "bpm", "Tempo BPM", 20, 400, 118 },              { "scatter", "Stereo Scatter", 0, 1, 0.36f },
-        { "sculptCutoff", "Sculpt Cutoff", 0, 1, 0.72f },  { "sculptReso", "Sculpt Reso", 0, 1, 0.24f },
-        { "sculptMorph", "Sculpt Morph", 0, 1, 0.0f },     { "fxDryLevel", "FX Rack Dry", 0, 1, 1.0f },
-    };
+const ExpectedParameter kExpected[] = {
+    { "globalSignal", "Signal Morph", 0, 1, 0.2f },
+    { "globalAlien", "Warp Morph", 0, 1, 0.22f },
+    { "tightness", "Tightness", 0, 1, 0.5f },
+    { "density", "Density", 0, 1, 0.88f },
+    { "gravity", "Gravity Swing", 0, 1, 0.28f },
+    { "globalDrift", "Organic Drift", 0, 1, 0.35f },
+    { "punch", "Master Punch", 0, 1, 0.35f },
+    { "masterGain", "Master Gain", 0, 1.2f, 0.85f },
+    { "bpm", "Tempo BPM", 20, 400, 118 },
+    { "scatter", "Stereo Scatter", 0, 1, 0.36f },
+    { "sculptCutoff", "Sculpt Cutoff", 0, 1, 0.72f },
+    { "sculptReso", "Sculpt Reso", 0, 1, 0.24f },
+    { "sculptMorph", "Sculpt Morph", 0, 1, 0.0f },
+    { "fxDryLevel", "FX Rack Dry", 0, 1, 1.0f },
+};
 } // namespace
 
 TEST (Vst3Host, DescribesAStereoInstrumentWithMidiInAndOut)
@@ -75,20 +82,20 @@ TEST (Vst3Host, ExposesExactlyTheFourteenParametersInOrder)
     // Besides our fourteen, the wrapper adds only its own bypass and program
     // parameters and hidden, non-automatable MIDI CC stand-ins.
     juce::StringArray extraAutomatable;
-    for (int i = (int) std::size (kExpected); i < params.size(); ++i)
+    for (int i = (int)std::size (kExpected); i < params.size(); ++i)
         if (params[i]->isAutomatable())
             extraAutomatable.add (params[i]->getName (64));
     extraAutomatable.sort (false);
     EXPECT_EQ (extraAutomatable, juce::StringArray ({ "Bypass", "Program" }));
 
-    for (int i = 0; i < (int) std::size (kExpected); ++i)
+    for (int i = 0; i < (int)std::size (kExpected); ++i)
     {
         const auto& expected = kExpected[i];
         auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (params[i]);
         ASSERT_NE (hosted, nullptr);
         SCOPED_TRACE (expected.id);
         // VST3 carries the string id as its hash.
-        const auto expectedHash = (juce::uint32) juce::String (expected.id).hashCode() & 0x7fffffffu;
+        const auto expectedHash = (juce::uint32)juce::String (expected.id).hashCode() & 0x7fffffffu;
         EXPECT_EQ (hosted->getParameterID(), juce::String (expectedHash));
         EXPECT_EQ (hosted->getName (64), expected.name);
         EXPECT_TRUE (hosted->isAutomatable());
@@ -112,7 +119,7 @@ TEST (Vst3Host, ProcessesSilenceAndMidiIntoFiniteStereo)
     {
         juce::MidiBuffer midi;
         if (block % 10 == 0)
-            midi.addEvent (juce::MidiMessage::noteOn (1, 36 + (block / 10) % 10, (juce::uint8) 110), block % 256);
+            midi.addEvent (juce::MidiMessage::noteOn (1, 36 + (block / 10) % 10, (juce::uint8)110), block % 256);
         buffer.clear();
         plugin->processBlock (buffer, midi);
         for (int ch = 0; ch < 2; ++ch)

@@ -10,79 +10,79 @@ using namespace Tindrel;
 
 namespace
 {
-    struct NoteEvent
+struct NoteEvent
+{
+    bool on;
+    int note;
+    int velocity;
+    juce::int64 sample; // since the start of the run
+};
+
+// Runs the processor block by block, collecting the MIDI it sends.
+struct BlockRunner
+{
+    TindrelAudioProcessor processor;
+    int blockSize = 256;
+    double sampleRate = 48000.0;
+    juce::int64 position = 0;
+    std::vector<NoteEvent> sent;
+    juce::AudioBuffer<float> buffer{ 2, 256 };
+
+    BlockRunner() { processor.prepareToPlay (sampleRate, blockSize); }
+
+    void run (int blocks, juce::MidiBuffer input = {})
     {
-        bool on;
-        int note;
-        int velocity;
-        juce::int64 sample; // since the start of the run
-    };
-
-    // Runs the processor block by block, collecting the MIDI it sends.
-    struct BlockRunner
-    {
-        TindrelAudioProcessor processor;
-        int blockSize = 256;
-        double sampleRate = 48000.0;
-        juce::int64 position = 0;
-        std::vector<NoteEvent> sent;
-        juce::AudioBuffer<float> buffer { 2, 256 };
-
-        BlockRunner() { processor.prepareToPlay (sampleRate, blockSize); }
-
-        void run (int blocks, juce::MidiBuffer input = {})
+        for (int b = 0; b < blocks; ++b)
         {
-            for (int b = 0; b < blocks; ++b)
+            juce::MidiBuffer midi;
+            if (b == 0)
+                midi.swapWith (input);
+            processor.processBlock (buffer, midi);
+            for (const auto m : midi)
             {
-                juce::MidiBuffer midi;
-                if (b == 0)
-                    midi.swapWith (input);
-                processor.processBlock (buffer, midi);
-                for (const auto m : midi)
-                {
-                    const auto msg = m.getMessage();
-                    if (msg.isNoteOnOrOff())
-                        sent.push_back ({ msg.isNoteOn(), msg.getNoteNumber(), msg.getVelocity(), position + m.samplePosition });
-                }
-                position += blockSize;
+                const auto msg = m.getMessage();
+                if (msg.isNoteOnOrOff())
+                    sent.push_back ({ msg.isNoteOn(), msg.getNoteNumber(), msg.getVelocity(), position + m.samplePosition });
             }
+            position += blockSize;
         }
-
-        std::vector<NoteEvent> noteOns() const
-        {
-            std::vector<NoteEvent> ons;
-            for (const auto& e : sent)
-                if (e.on)
-                    ons.push_back (e);
-            return ons;
-        }
-    };
-
-    // Lane 0 alone plays an accent on every step: no swing, thinning, chain or LFOs.
-    void makeSteadyAccents (TindrelAudioProcessor& p, float bpm = 120.0f)
-    {
-        auto g = p.getGlobalParams();
-        g.bpm = bpm;
-        g.gravity = 0.0f;
-        g.density = 1.0f;
-        g.speed = 1;
-        g.chainMode = 0;
-        g.editPattern = 0;
-        g.activeVoiceCount = 1;
-        p.setGlobalParams (g);
-        p.clearAllKnobLfos();
-        for (int s = 0; s < kNumSteps; ++s)
-            p.setStepCell (0, 0, s, { 3, 1, 1.0f, 0.0f });
-        p.setLaneLength (0, 0, 16);
     }
 
-    juce::MidiBuffer notes (std::initializer_list<std::pair<int, int>> noteAndSample, int velocity = 100)
+    std::vector<NoteEvent> noteOns() const
     {
-        juce::MidiBuffer midi;
-        for (const auto& [note, sample] : noteAndSample)
-            midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) velocity), sample);
-        return midi;
+        std::vector<NoteEvent> ons;
+        for (const auto& e : sent)
+            if (e.on)
+                ons.push_back (e);
+        return ons;
     }
+};
+
+// Lane 0 alone plays an accent on every step: no swing, thinning, chain or LFOs.
+void makeSteadyAccents (TindrelAudioProcessor& p, float bpm = 120.0f)
+{
+    auto g = p.getGlobalParams();
+    g.bpm = bpm;
+    g.gravity = 0.0f;
+    g.density = 1.0f;
+    g.speed = 1;
+    g.chainMode = 0;
+    g.editPattern = 0;
+    g.activeVoiceCount = 1;
+    p.setGlobalParams (g);
+    p.clearAllKnobLfos();
+    for (int s = 0; s < kNumSteps; ++s)
+        p.setStepCell (0, 0, s, { 3, 1, 1.0f, 0.0f });
+    p.setLaneLength (0, 0, 16);
+}
+
+juce::MidiBuffer notes (std::initializer_list<std::pair<int, int>> noteAndSample, int velocity = 100)
+{
+    juce::MidiBuffer midi;
+    for (const auto& [note, sample] : noteAndSample)
+        midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8)velocity), sample);
+    return midi;
+}
 } // namespace
 
 TEST (AudioBlock, IncomingNotesPlayTheirVoicesAndEchoAsVoiceNotes)
@@ -123,7 +123,7 @@ TEST (AudioBlock, VelocitiesMapToMidiBytes)
         int inputVelocity;
         int expectedByte;
     };
-    for (const auto c : { Case { 1, 1 }, Case { 127, 127 } })
+    for (const auto c : { Case{ 1, 1 }, Case{ 127, 127 } })
     {
         BlockRunner r;
         r.run (1, notes ({ { 36, 0 } }, c.inputVelocity));
@@ -178,7 +178,7 @@ TEST (AudioBlock, HostTransportDrivesTheStepsAtExactSamples)
     for (size_t i = 0; i < ons.size(); ++i)
     {
         EXPECT_EQ (ons[i].note, 36);
-        EXPECT_EQ (ons[i].sample, (juce::int64) i * 6000) << "step " << i;
+        EXPECT_EQ (ons[i].sample, (juce::int64)i * 6000) << "step " << i;
     }
     r.processor.setPlayHead (nullptr);
 }
@@ -200,7 +200,7 @@ TEST (AudioBlock, HostTempoAtOrBelowTwentyIsIgnored)
         const auto ons = r.noteOns();
         ASSERT_GE (ons.size(), 2u);
         const double samplesPerStep = 48000.0 * 60.0 / (hostTempo > 20.0 ? hostTempo : 240.0) / 4.0;
-        EXPECT_NEAR ((double) ons[1].sample, samplesPerStep, 1.0) << hostTempo;
+        EXPECT_NEAR ((double)ons[1].sample, samplesPerStep, 1.0) << hostTempo;
         r.processor.setPlayHead (nullptr);
     }
 }
@@ -211,7 +211,7 @@ TEST (AudioBlock, OutputIsFiniteAndTheMidiInputNeverEchoes)
     r.processor.setPlaying (true);
     juce::MidiBuffer input;
     input.addEvent (juce::MidiMessage::controllerEvent (1, 7, 100), 3);
-    input.addEvent (juce::MidiMessage::noteOn (1, 100, (juce::uint8) 90), 4);
+    input.addEvent (juce::MidiMessage::noteOn (1, 100, (juce::uint8)90), 4);
     r.run (1, input);
     for (const auto& e : r.sent)
         EXPECT_NE (e.note, 100);
@@ -242,7 +242,7 @@ TEST (AudioBlock, PlayingAllocatesNothingOnTheAudioThread)
     {
         midi.clear();
         for (int n = 0; n < 8; ++n)
-            midi.addEvent (juce::MidiMessage::noteOn (1, 36 + n, (juce::uint8) 100), n * 7);
+            midi.addEvent (juce::MidiMessage::noteOn (1, 36 + n, (juce::uint8)100), n * 7);
         r.processor.triggerAudition (b % 10, 0.7f);
         const TindrelTest::ScopedAllocationCounter counter;
         r.processor.processBlock (buffer, midi);

@@ -8,30 +8,34 @@ using namespace Tindrel;
 
 namespace
 {
-    bool sameBytes (const auto& a, const auto& b) { return a == b; }
+bool sameBytes (const auto& a, const auto& b)
+{
+    return a == b;
+}
 
-    struct SessionCopy
+struct SessionCopy
+{
+    GlobalParams globals;
+    VoiceArray voices;
+    BankArray banks;
+    MasterFxParams master;
+    KnobLfoState knobLfos;
+
+    explicit SessionCopy (const TindrelAudioProcessor& p)
+        : globals (p.getGlobalParams()), master (p.getMasterFxParams()), knobLfos (p.getKnobLfoState())
     {
-        GlobalParams globals;
-        VoiceArray voices;
-        BankArray banks;
-        MasterFxParams master;
-        KnobLfoState knobLfos;
+        for (int v = 0; v < kNumVoices; ++v)
+            voices[(size_t)v] = p.getVoiceParams (v);
+        for (int b = 0; b < kNumBanks; ++b)
+            banks[(size_t)b] = p.getPatternBank (b);
+    }
 
-        explicit SessionCopy (const TindrelAudioProcessor& p) : globals (p.getGlobalParams()), master (p.getMasterFxParams()), knobLfos (p.getKnobLfoState())
-        {
-            for (int v = 0; v < kNumVoices; ++v)
-                voices[(size_t) v] = p.getVoiceParams (v);
-            for (int b = 0; b < kNumBanks; ++b)
-                banks[(size_t) b] = p.getPatternBank (b);
-        }
-
-        bool operator== (const SessionCopy& other) const
-        {
-            return sameBytes (globals, other.globals) && sameBytes (voices, other.voices) && sameBytes (banks, other.banks)
-                   && sameBytes (master, other.master) && sameBytes (knobLfos, other.knobLfos);
-        }
-    };
+    bool operator== (const SessionCopy& other) const
+    {
+        return sameBytes (globals, other.globals) && sameBytes (voices, other.voices) && sameBytes (banks, other.banks) &&
+               sameBytes (master, other.master) && sameBytes (knobLfos, other.knobLfos);
+    }
+};
 } // namespace
 
 TEST (EditHistory, FortyRandomizationsKeepTheNewestThirtyTwoSteps)
@@ -118,7 +122,7 @@ TEST (EditHistory, UndoLeavesLocksAloneAndClearAllLocksUnlocksEverything)
     p.setVoiceParams (4, voice);
     const bool couldUndo = p.canUndo(), couldRedo = p.canRedo();
     p.clearAllLocks();
-    EXPECT_EQ (p.getLockState(), LockState {});
+    EXPECT_EQ (p.getLockState(), LockState{});
     EXPECT_FALSE (p.getGlobalParams().bpmLocked);
     EXPECT_FALSE (p.getVoiceParams (4).locked);
     // Not an undo step.

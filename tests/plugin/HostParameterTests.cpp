@@ -9,20 +9,20 @@ using namespace Tindrel;
 
 namespace
 {
-    juce::RangedAudioParameter& parameter (TindrelAudioProcessor& p, const char* id)
-    {
-        auto* found = p.getParameterTree().getParameter (id);
-        if (found == nullptr)
-            throw std::runtime_error (std::string ("no parameter ") + id);
-        return *found;
-    }
+juce::RangedAudioParameter& parameter (TindrelAudioProcessor& p, const char* id)
+{
+    auto* found = p.getParameterTree().getParameter (id);
+    if (found == nullptr)
+        throw std::runtime_error (std::string ("no parameter ") + id);
+    return *found;
+}
 
-    void runBlock (TindrelAudioProcessor& p, int numSamples = 64)
-    {
-        juce::AudioBuffer<float> buffer (2, numSamples);
-        juce::MidiBuffer midi;
-        p.processBlock (buffer, midi);
-    }
+void runBlock (TindrelAudioProcessor& p, int numSamples = 64)
+{
+    juce::AudioBuffer<float> buffer (2, numSamples);
+    juce::MidiBuffer midi;
+    p.processBlock (buffer, midi);
+}
 } // namespace
 
 TEST (HostParameters, HostAutomationReachesTheSessionWithoutMarkingItModified)
@@ -61,20 +61,22 @@ TEST (HostParameters, ABlockBetweenAnEditAndItsHostPushKeepsTheEdit)
     p.prepareToPlay (48000.0, 64);
     runBlock (p);
 
-    std::atomic<bool> stop { false };
-    std::thread audio ([&] {
-        juce::AudioBuffer<float> buffer (2, 32);
-        juce::MidiBuffer midi;
-        while (! stop)
-            p.processBlock (buffer, midi);
-    });
+    std::atomic<bool> stop{ false };
+    std::thread audio (
+        [&]
+        {
+            juce::AudioBuffer<float> buffer (2, 32);
+            juce::MidiBuffer midi;
+            while (!stop)
+                p.processBlock (buffer, midi);
+        });
 
     for (int i = 0; i < 2000; ++i)
     {
         auto globals = p.getGlobalParams();
-        globals.tightness = (float) (i % 100) / 100.0f;
+        globals.tightness = (float)(i % 100) / 100.0f;
         p.setGlobalParams (globals);
-        ASSERT_NEAR (p.getGlobalParams().tightness, (float) (i % 100) / 100.0f, 1e-5f) << "edit " << i << " was reverted";
+        ASSERT_NEAR (p.getGlobalParams().tightness, (float)(i % 100) / 100.0f, 1e-5f) << "edit " << i << " was reverted";
     }
     stop = true;
     audio.join();
@@ -136,7 +138,7 @@ TEST (ProcessorShell, ZeroLengthBlockEchoesNoInputMidi)
     p.prepareToPlay (48000.0, 64);
     juce::AudioBuffer<float> buffer (2, 0);
     juce::MidiBuffer midi;
-    midi.addEvent (juce::MidiMessage::noteOn (1, 36, (juce::uint8) 100), 0);
+    midi.addEvent (juce::MidiMessage::noteOn (1, 36, (juce::uint8)100), 0);
     p.processBlock (buffer, midi);
     EXPECT_TRUE (midi.isEmpty());
 }

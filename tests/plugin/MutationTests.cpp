@@ -9,20 +9,23 @@ using namespace Tindrel;
 
 namespace
 {
-    bool sameBytes (const auto& a, const auto& b) { return a == b; }
+bool sameBytes (const auto& a, const auto& b)
+{
+    return a == b;
+}
 
-    // The mutation generator as a fresh processor starts it. Every operation
-    // first advances it once; the operations that draw directly then advance
-    // it again for each draw (the first draw is the state after that step).
-    struct MutationDraws
+// The mutation generator as a fresh processor starts it. Every operation
+// first advances it once; the operations that draw directly then advance
+// it again for each draw (the first draw is the state after that step).
+struct MutationDraws
+{
+    std::uint32_t state = nextRandomState (0x13572468u);
+    float next()
     {
-        std::uint32_t state = nextRandomState (0x13572468u);
-        float next()
-        {
-            state = nextRandomState (state);
-            return (float) (state >> 8) * (1.0f / 16777216.0f);
-        }
-    };
+        state = nextRandomState (state);
+        return (float)(state >> 8) * (1.0f / 16777216.0f);
+    }
+};
 } // namespace
 
 TEST (Mutation, MorphDrawsAUniformTrianglePointAndTheOrbiter)
@@ -37,7 +40,7 @@ TEST (Mutation, MorphDrawsAUniformTrianglePointAndTheOrbiter)
     EXPECT_FLOAT_EQ (g.globalSignal, mirrored ? 1.0f - a : a);
     EXPECT_FLOAT_EQ (g.globalAlien, mirrored ? 1.0f - b : b);
     EXPECT_EQ (m.orbitOn, c < 0.72f);
-    EXPECT_EQ (m.orbitRate, 3 + (int) (5.0f * d));
+    EXPECT_EQ (m.orbitRate, 3 + (int)(5.0f * d));
     EXPECT_FLOAT_EQ (m.orbitRadius, 0.28f + 0.48f * e);
     // The host sees the new morph point.
     auto* signal = p.getParameterTree().getParameter ("globalSignal");
@@ -71,9 +74,9 @@ TEST (Mutation, SculptFilterLfoAndSlotFollowTheirFormulas)
         p.randomizeLfo (1);
         const auto lfo = p.getMasterFxParams().lfos[1];
         EXPECT_TRUE (lfo.enabled);
-        EXPECT_EQ (lfo.shape, (int) (5.0f * u1) % 5);
-        EXPECT_EQ (lfo.rate, 2 + (int) (5.0f * u2));
-        EXPECT_EQ (lfo.target, (int) (6.0f * u3) % 6);
+        EXPECT_EQ (lfo.shape, (int)(5.0f * u1) % 5);
+        EXPECT_EQ (lfo.rate, 2 + (int)(5.0f * u2));
+        EXPECT_EQ (lfo.target, (int)(6.0f * u3) % 6);
         EXPECT_FLOAT_EQ (lfo.depth, (u4 < 0.5f ? 1.0f : -1.0f) * (0.22f + 0.52f * u5));
     }
     {
@@ -86,7 +89,7 @@ TEST (Mutation, SculptFilterLfoAndSlotFollowTheirFormulas)
         const float u1 = draws.next(), u2 = draws.next(), u3 = draws.next(), u4 = draws.next();
         p.randomizeFxSlot (2);
         const auto slot = p.getMasterFxParams().slots[2];
-        EXPECT_EQ (slot.type, 1 + std::min ((int) (13.0f * u1), 12));
+        EXPECT_EQ (slot.type, 1 + std::min ((int)(13.0f * u1), 12));
         EXPECT_TRUE (slot.enabled);
         EXPECT_FLOAT_EQ (slot.p1, 0.22f + 0.65f * u2);
         EXPECT_FLOAT_EQ (slot.p2, 0.22f + 0.62f * u3);
@@ -119,18 +122,30 @@ TEST (Mutation, EachLockBlocksItsOperationsAndNoOthers)
         bool blocked;
     };
     const Case cases[] = {
-        { "fxRack blocks a slot", [] (LockState& l) { l.fxRack = true; }, [] (TindrelAudioProcessor& p) { p.randomizeFxSlot (0); }, true },
-        { "fxRack blocks the rack", [] (LockState& l) { l.fxRack = true; }, [] (TindrelAudioProcessor& p) { p.randomizeAllFx(); }, true },
-        { "fxRack lets a rack preset through", [] (LockState& l) { l.fxRack = true; }, [] (TindrelAudioProcessor& p) { p.loadFxRackPreset (7); }, false },
-        { "fxSlot blocks its slot", [] (LockState& l) { l.fxSlot[1] = true; }, [] (TindrelAudioProcessor& p) { p.randomizeFxSlot (1); }, true },
-        { "seq blocks the groove", [] (LockState& l) { l.seq = true; }, [] (TindrelAudioProcessor& p) { p.mutateGroove (true); }, true },
-        { "seq blocks a lane", [] (LockState& l) { l.seq = true; }, [] (TindrelAudioProcessor& p) { p.mutateSingleLane (0, 1, true); }, true },
-        { "seq lets a copy through", [] (LockState& l) { l.seq = true; }, [] (TindrelAudioProcessor& p) { p.copyPatternBank (0, 3); }, false },
-        { "seq lets a variation through", [] (LockState& l) { l.seq = true; }, [] (TindrelAudioProcessor& p) { p.createVariationInBank (0, 2, 0.9f); }, false },
-        { "morph blocks the morph", [] (LockState& l) { l.morph = true; }, [] (TindrelAudioProcessor& p) { p.randomizeMorph(); }, true },
-        { "filter blocks the filter", [] (LockState& l) { l.filter = true; }, [] (TindrelAudioProcessor& p) { p.randomizeSculptFilter(); }, true },
-        { "lfo1 blocks LFO 1", [] (LockState& l) { l.lfo[1] = true; }, [] (TindrelAudioProcessor& p) { p.randomizeLfo (1); }, true },
-        { "lfo1 lets LFO 0 through", [] (LockState& l) { l.lfo[1] = true; }, [] (TindrelAudioProcessor& p) { p.randomizeLfo (0); }, false },
+        { "fxRack blocks a slot", [] (LockState& l) { l.fxRack = true; },
+          [] (TindrelAudioProcessor& p) { p.randomizeFxSlot (0); }, true },
+        { "fxRack blocks the rack", [] (LockState& l) { l.fxRack = true; }, [] (TindrelAudioProcessor& p) { p.randomizeAllFx(); },
+          true },
+        { "fxRack lets a rack preset through", [] (LockState& l) { l.fxRack = true; },
+          [] (TindrelAudioProcessor& p) { p.loadFxRackPreset (7); }, false },
+        { "fxSlot blocks its slot", [] (LockState& l) { l.fxSlot[1] = true; },
+          [] (TindrelAudioProcessor& p) { p.randomizeFxSlot (1); }, true },
+        { "seq blocks the groove", [] (LockState& l) { l.seq = true; }, [] (TindrelAudioProcessor& p) { p.mutateGroove (true); },
+          true },
+        { "seq blocks a lane", [] (LockState& l) { l.seq = true; },
+          [] (TindrelAudioProcessor& p) { p.mutateSingleLane (0, 1, true); }, true },
+        { "seq lets a copy through", [] (LockState& l) { l.seq = true; },
+          [] (TindrelAudioProcessor& p) { p.copyPatternBank (0, 3); }, false },
+        { "seq lets a variation through", [] (LockState& l) { l.seq = true; },
+          [] (TindrelAudioProcessor& p) { p.createVariationInBank (0, 2, 0.9f); }, false },
+        { "morph blocks the morph", [] (LockState& l) { l.morph = true; }, [] (TindrelAudioProcessor& p) { p.randomizeMorph(); },
+          true },
+        { "filter blocks the filter", [] (LockState& l) { l.filter = true; },
+          [] (TindrelAudioProcessor& p) { p.randomizeSculptFilter(); }, true },
+        { "lfo1 blocks LFO 1", [] (LockState& l) { l.lfo[1] = true; }, [] (TindrelAudioProcessor& p) { p.randomizeLfo (1); },
+          true },
+        { "lfo1 lets LFO 0 through", [] (LockState& l) { l.lfo[1] = true; },
+          [] (TindrelAudioProcessor& p) { p.randomizeLfo (0); }, false },
     };
     for (const auto& c : cases)
     {
@@ -207,7 +222,7 @@ TEST (Mutation, MutateAllMakesBanksBToDVariationsOfTheNewBankA)
     const std::uint32_t s = nextRandomState (0x13572468u);
     VoiceArray voices;
     for (int v = 0; v < kNumVoices; ++v)
-        voices[(size_t) v] = p.getVoiceParams (v);
+        voices[(size_t)v] = p.getVoiceParams (v);
     const int count = p.getActiveVoiceCount();
     const auto a = p.getPatternBank (0);
     const PatternBank b = p.getPatternBank (1), c = p.getPatternBank (2), d = p.getPatternBank (3);

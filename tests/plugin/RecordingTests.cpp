@@ -12,20 +12,20 @@ using namespace Tindrel;
 
 namespace
 {
-    void writeRamp (MasterRecorder& recorder, int blocks, int blockSize)
+void writeRamp (MasterRecorder& recorder, int blocks, int blockSize)
+{
+    std::vector<float> left ((size_t)blockSize), right ((size_t)blockSize);
+    for (int b = 0; b < blocks; ++b)
     {
-        std::vector<float> left ((size_t) blockSize), right ((size_t) blockSize);
-        for (int b = 0; b < blocks; ++b)
+        for (int i = 0; i < blockSize; ++i)
         {
-            for (int i = 0; i < blockSize; ++i)
-            {
-                left[(size_t) i] = 0.5f * (float) ((b * blockSize + i) % 100) / 100.0f;
-                right[(size_t) i] = -left[(size_t) i];
-            }
-            const float* channels[2] = { left.data(), right.data() };
-            recorder.writeBlock (channels, blockSize);
+            left[(size_t)i] = 0.5f * (float)((b * blockSize + i) % 100) / 100.0f;
+            right[(size_t)i] = -left[(size_t)i];
         }
+        const float* channels[2] = { left.data(), right.data() };
+        recorder.writeBlock (channels, blockSize);
     }
+}
 } // namespace
 
 TEST (MasterRecording, TakeIsA24BitStereoWavHoldingWhatWasPlayed)
@@ -85,7 +85,9 @@ TEST (MasterRecording, TakesLiveInAPrivateFolderAndAPlantedLinkIsRefused)
 {
     const auto folder = MasterRecorder::getTakesFolder();
     ASSERT_TRUE (folder.isDirectory());
-    struct stat info {};
+    struct stat info
+    {
+    };
     ASSERT_EQ (lstat (folder.getParentDirectory().getFullPathName().toRawUTF8(), &info), 0);
     EXPECT_EQ (info.st_mode & 077, 0u);
 
@@ -105,17 +107,19 @@ TEST (MasterRecording, RecordsWhileBlocksRunOnAnotherThread)
     processor.prepareToPlay (48000.0, 256);
     processor.setPlaying (true);
 
-    std::atomic<bool> stop { false };
-    std::atomic<int> blocks { 0 };
-    std::thread audio ([&] {
-        juce::AudioBuffer<float> buffer (2, 256);
-        juce::MidiBuffer midi;
-        while (! stop)
+    std::atomic<bool> stop{ false };
+    std::atomic<int> blocks{ 0 };
+    std::thread audio (
+        [&]
         {
-            processor.processBlock (buffer, midi);
-            ++blocks;
-        }
-    });
+            juce::AudioBuffer<float> buffer (2, 256);
+            juce::MidiBuffer midi;
+            while (!stop)
+            {
+                processor.processBlock (buffer, midi);
+                ++blocks;
+            }
+        });
 
     ASSERT_TRUE (processor.startWavRecording());
     while (blocks < 400)
@@ -127,6 +131,6 @@ TEST (MasterRecording, RecordsWhileBlocksRunOnAnotherThread)
 
     const auto wav = TindrelTest::parseWavFile (file);
     ASSERT_TRUE (wav.valid);
-    EXPECT_EQ ((double) wav.frames / 48000.0, seconds);
+    EXPECT_EQ ((double)wav.frames / 48000.0, seconds);
     EXPECT_GT (wav.frames, 0);
 }

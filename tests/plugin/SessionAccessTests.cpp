@@ -11,14 +11,17 @@ using namespace Tindrel;
 
 namespace
 {
-    bool sameBytes (const auto& a, const auto& b) { return a == b; }
+bool sameBytes (const auto& a, const auto& b)
+{
+    return a == b;
+}
 
-    void setVoiceCount (TindrelAudioProcessor& p, int count)
-    {
-        auto g = p.getGlobalParams();
-        g.activeVoiceCount = count;
-        p.setGlobalParams (g);
-    }
+void setVoiceCount (TindrelAudioProcessor& p, int count)
+{
+    auto g = p.getGlobalParams();
+    g.activeVoiceCount = count;
+    p.setGlobalParams (g);
+}
 } // namespace
 
 TEST (SessionAccess, AddVoiceFillsTheNextSlotUntilAllTenAreUsed)
@@ -54,15 +57,15 @@ TEST (SessionAccess, RemoveVoiceShiftsVoicesLanesAndKnobLfos)
     for (int v = 0; v < 6; ++v)
     {
         auto voice = p.getVoiceParams (v);
-        voice.pitch = (float) v;
+        voice.pitch = (float)v;
         p.setVoiceParams (v, voice);
-        voices[(size_t) v] = voice;
+        voices[(size_t)v] = voice;
         for (int b = 0; b < kNumBanks; ++b)
         {
             p.setLaneLength (b, v, 1 + v + b);
-            lanes[(size_t) v][(size_t) b] = p.getVoiceLane (b, v);
+            lanes[(size_t)v][(size_t)b] = p.getVoiceLane (b, v);
         }
-        p.setKnobLfoConfig (voiceKnobIndex (v, 3), { true, 1, v % 8, 0.1f * (float) v, false });
+        p.setKnobLfoConfig (voiceKnobIndex (v, 3), { true, 1, v % 8, 0.1f * (float)v, false });
     }
 
     EXPECT_FALSE (p.removeVoice (6));
@@ -71,13 +74,13 @@ TEST (SessionAccess, RemoveVoiceShiftsVoicesLanesAndKnobLfos)
     EXPECT_EQ (p.getActiveVoiceCount(), 5);
     for (int j = 2; j < 5; ++j)
     {
-        EXPECT_TRUE (sameBytes (p.getVoiceParams (j), voices[(size_t) j + 1])) << j;
+        EXPECT_TRUE (sameBytes (p.getVoiceParams (j), voices[(size_t)j + 1])) << j;
         for (int b = 0; b < kNumBanks; ++b)
-            EXPECT_TRUE (sameBytes (p.getVoiceLane (b, j), lanes[(size_t) j + 1][(size_t) b])) << j << " " << b;
-        EXPECT_FLOAT_EQ (p.getKnobLfoConfig (voiceKnobIndex (j, 3)).depth, 0.1f * (float) (j + 1));
+            EXPECT_TRUE (sameBytes (p.getVoiceLane (b, j), lanes[(size_t)j + 1][(size_t)b])) << j << " " << b;
+        EXPECT_FLOAT_EQ (p.getKnobLfoConfig (voiceKnobIndex (j, 3)).depth, 0.1f * (float)(j + 1));
     }
     for (int k = 0; k < kKnobsPerVoice; ++k)
-        EXPECT_TRUE (sameBytes (p.getKnobLfoConfig (voiceKnobIndex (5, k)), KnobLfoConfig {}));
+        EXPECT_TRUE (sameBytes (p.getKnobLfoConfig (voiceKnobIndex (5, k)), KnobLfoConfig{}));
 
     setVoiceCount (p, 1);
     EXPECT_FALSE (p.removeVoice (0));
@@ -122,26 +125,30 @@ TEST (SessionAccess, ConcurrentEditsNeverTearARecord)
     // would mix two of them.
     TindrelAudioProcessor p;
     p.prepareToPlay (48000.0, 64);
-    std::atomic<bool> stop { false };
-    std::thread audio ([&] {
-        juce::AudioBuffer<float> buffer (2, 64);
-        juce::MidiBuffer midi;
-        while (! stop)
-            p.processBlock (buffer, midi);
-    });
-    std::thread reader ([&] {
-        while (! stop)
+    std::atomic<bool> stop{ false };
+    std::thread audio (
+        [&]
         {
-            const auto v = p.getVoiceParams (3);
-            ASSERT_EQ (v.material, v.tension);
-            ASSERT_EQ (v.material, v.decay);
-            const auto m = p.getMasterFxParams();
-            ASSERT_EQ (m.slots[0].p1, m.slots[3].mix);
-        }
-    });
+            juce::AudioBuffer<float> buffer (2, 64);
+            juce::MidiBuffer midi;
+            while (!stop)
+                p.processBlock (buffer, midi);
+        });
+    std::thread reader (
+        [&]
+        {
+            while (!stop)
+            {
+                const auto v = p.getVoiceParams (3);
+                ASSERT_EQ (v.material, v.tension);
+                ASSERT_EQ (v.material, v.decay);
+                const auto m = p.getMasterFxParams();
+                ASSERT_EQ (m.slots[0].p1, m.slots[3].mix);
+            }
+        });
     for (int i = 0; i < 20000; ++i)
     {
-        const float x = (float) (i % 1000) / 1000.0f;
+        const float x = (float)(i % 1000) / 1000.0f;
         VoiceParams v;
         v.material = v.tension = v.decay = x;
         p.setVoiceParams (3, v);

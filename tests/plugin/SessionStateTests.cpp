@@ -9,73 +9,78 @@ using namespace Tindrel;
 
 namespace
 {
-    juce::MemoryBlock stateOf (TindrelAudioProcessor& p)
+juce::MemoryBlock stateOf (TindrelAudioProcessor& p)
+{
+    juce::MemoryBlock block;
+    p.getStateInformation (block);
+    return block;
+}
+
+void restoreXml (TindrelAudioProcessor& p, const juce::String& xmlText)
+{
+    const auto xml = juce::parseXML (xmlText);
+    ASSERT_NE (xml, nullptr);
+    juce::MemoryBlock block;
+    juce::AudioProcessor::copyXmlToBinary (*xml, block);
+    p.setStateInformation (block.getData(), (int)block.getSize());
+}
+
+bool sameBytes (const auto& a, const auto& b)
+{
+    return a == b;
+}
+
+// Probabilities are saved as short text (six significant digits), so the
+// test uses values that text holds exactly.
+constexpr std::array<float, 6> kProbabilities{ 0.1f, 0.25f, 0.5f, 0.55f, 0.75f, 1.0f };
+
+// A session that differs from the defaults almost everywhere.
+void editEverything (TindrelAudioProcessor& p)
+{
+    auto g = p.getGlobalParams();
+    g.bpm = 131.25f;
+    g.speed = 3;
+    g.globalSignal = 0.123456f;
+    g.keyRoot = 7;
+    g.scale = 5;
+    g.keyLock = false;
+    g.activeVoiceCount = 9;
+    g.editPattern = 2;
+    g.chainMode = 3;
+    p.setGlobalParams (g);
+    for (int v = 0; v < kNumVoices; ++v)
     {
-        juce::MemoryBlock block;
-        p.getStateInformation (block);
-        return block;
+        auto voice = p.getVoiceParams (v);
+        voice.role = v % 6;
+        voice.model = v % 5;
+        voice.pitch = -11.5f + (float)v;
+        voice.pan = 0.1f * (float)v - 0.5f;
+        voice.muted = v == 3;
+        voice.locked = v == 4;
+        p.setVoiceParams (v, voice);
     }
-
-    void restoreXml (TindrelAudioProcessor& p, const juce::String& xmlText)
-    {
-        const auto xml = juce::parseXML (xmlText);
-        ASSERT_NE (xml, nullptr);
-        juce::MemoryBlock block;
-        juce::AudioProcessor::copyXmlToBinary (*xml, block);
-        p.setStateInformation (block.getData(), (int) block.getSize());
-    }
-
-    bool sameBytes (const auto& a, const auto& b) { return a == b; }
-
-    // Probabilities are saved as short text (six significant digits), so the
-    // test uses values that text holds exactly.
-    constexpr std::array<float, 6> kProbabilities { 0.1f, 0.25f, 0.5f, 0.55f, 0.75f, 1.0f };
-
-    // A session that differs from the defaults almost everywhere.
-    void editEverything (TindrelAudioProcessor& p)
-    {
-        auto g = p.getGlobalParams();
-        g.bpm = 131.25f;
-        g.speed = 3;
-        g.globalSignal = 0.123456f;
-        g.keyRoot = 7;
-        g.scale = 5;
-        g.keyLock = false;
-        g.activeVoiceCount = 9;
-        g.editPattern = 2;
-        g.chainMode = 3;
-        p.setGlobalParams (g);
+    for (int b = 0; b < kNumBanks; ++b)
         for (int v = 0; v < kNumVoices; ++v)
         {
-            auto voice = p.getVoiceParams (v);
-            voice.role = v % 6;
-            voice.model = v % 5;
-            voice.pitch = -11.5f + (float) v;
-            voice.pan = 0.1f * (float) v - 0.5f;
-            voice.muted = v == 3;
-            voice.locked = v == 4;
-            p.setVoiceParams (v, voice);
+            p.setLaneLength (b, v, 3 + (b + v) % 14);
+            for (int s = 0; s < kNumSteps; ++s)
+                p.setStepCell (b, v, s,
+                               { (std::uint8_t) ((s + v + b) % 4), (std::uint8_t) (1 + s % 4), kProbabilities[(size_t)(s % 6)],
+                                 0.0137f * (float)(s % 5) - 0.02f });
         }
-        for (int b = 0; b < kNumBanks; ++b)
-            for (int v = 0; v < kNumVoices; ++v)
-            {
-                p.setLaneLength (b, v, 3 + (b + v) % 14);
-                for (int s = 0; s < kNumSteps; ++s)
-                    p.setStepCell (b, v, s, { (std::uint8_t) ((s + v + b) % 4), (std::uint8_t) (1 + s % 4), kProbabilities[(size_t) (s % 6)], 0.0137f * (float) (s % 5) - 0.02f });
-            }
-        auto m = p.getMasterFxParams();
-        m.slots[1] = { 9, true, 0.9f, 0.1f, 0.33f, 0.7f };
-        m.lfos[1] = { true, 2, 7, 5, -0.6f };
-        m.sculptOn = true;
-        m.sculptDrive = 0.66f;
-        m.dryLevel = 0.4f;
-        p.setMasterFxParams (m);
-        auto locks = p.getLockState();
-        locks.morph = true;
-        locks.vK[9][7] = true;
-        locks.fxK[3][2] = true;
-        p.setLockState (locks);
-    }
+    auto m = p.getMasterFxParams();
+    m.slots[1] = { 9, true, 0.9f, 0.1f, 0.33f, 0.7f };
+    m.lfos[1] = { true, 2, 7, 5, -0.6f };
+    m.sculptOn = true;
+    m.sculptDrive = 0.66f;
+    m.dryLevel = 0.4f;
+    p.setMasterFxParams (m);
+    auto locks = p.getLockState();
+    locks.morph = true;
+    locks.vK[9][7] = true;
+    locks.fxK[3][2] = true;
+    p.setLockState (locks);
+}
 } // namespace
 
 TEST (SessionState, RestoringIntoAFreshInstanceReturnsEverySavedValue)
@@ -85,7 +90,7 @@ TEST (SessionState, RestoringIntoAFreshInstanceReturnsEverySavedValue)
     const auto block = stateOf (source);
 
     TindrelAudioProcessor restored;
-    restored.setStateInformation (block.getData(), (int) block.getSize());
+    restored.setStateInformation (block.getData(), (int)block.getSize());
 
     EXPECT_TRUE (sameBytes (source.getGlobalParams(), restored.getGlobalParams()));
     EXPECT_TRUE (sameBytes (source.getMasterFxParams(), restored.getMasterFxParams()));
@@ -93,7 +98,7 @@ TEST (SessionState, RestoringIntoAFreshInstanceReturnsEverySavedValue)
     for (int v = 0; v < kNumVoices; ++v)
         EXPECT_TRUE (sameBytes (source.getVoiceParams (v), restored.getVoiceParams (v))) << "voice " << v;
     for (int b = 0; b < kNumBanks; ++b)
-        EXPECT_TRUE (sameBytes (source.getPatternBank (b), restored.getPatternBank (b))) << "bank " << b;
+        EXPECT_TRUE (source.getPatternBank (b) == restored.getPatternBank (b)) << "bank " << b;
 
     // Saving the restored session gives the same document again.
     EXPECT_EQ (stateOf (restored), block);
@@ -103,13 +108,13 @@ TEST (SessionState, EveryLockFlagComesBackAtItsOwnIndex)
 {
     for (int index = 0; index < LockState::kNumFlags; ++index)
     {
-        std::array<bool, LockState::kNumFlags> flags {};
-        flags[(size_t) index] = true;
+        std::array<bool, LockState::kNumFlags> flags{};
+        flags[(size_t)index] = true;
         TindrelAudioProcessor source;
         source.setLockState (LockState::fromFlags (flags));
         const auto block = stateOf (source);
         TindrelAudioProcessor restored;
-        restored.setStateInformation (block.getData(), (int) block.getSize());
+        restored.setStateInformation (block.getData(), (int)block.getSize());
         ASSERT_EQ (restored.getLockState().toFlags(), flags) << "flag " << index;
     }
 }
@@ -195,7 +200,7 @@ TEST (SessionState, TimingOffsetsSurviveASaveAndAnOldDocumentReadsThemAsZero)
     const auto block = stateOf (source);
     TindrelAudioProcessor restored;
     restored.setStepCell (0, 0, 5, { 2, 1, 1.0f, -0.3f });
-    restored.setStateInformation (block.getData(), (int) block.getSize());
+    restored.setStateInformation (block.getData(), (int)block.getSize());
     EXPECT_FLOAT_EQ (restored.getVoiceLane (0, 0).steps[5].microOffset, 0.2f);
 
     restoreXml (restored, "<TindrelStateV2><Pattern bank='0'><Lane voice='0' steps='2,1,1;'/></Pattern></TindrelStateV2>");
@@ -211,15 +216,15 @@ TEST (SessionState, ForeignTruncatedAndRandomBlocksChangeNothing)
     restoreXml (p, "<SomethingElse bpm='60'/>");
     EXPECT_EQ (stateOf (p), before);
 
-    p.setStateInformation (before.getData(), (int) before.getSize() / 2);
+    p.setStateInformation (before.getData(), (int)before.getSize() / 2);
     EXPECT_EQ (stateOf (p), before);
 
     juce::Random random (1234);
     for (int trial = 0; trial < 200; ++trial)
     {
-        juce::MemoryBlock noise ((size_t) (1 + random.nextInt (2000)));
+        juce::MemoryBlock noise ((size_t)(1 + random.nextInt (2000)));
         random.fillBitsRandomly (noise.getData(), noise.getSize());
-        p.setStateInformation (noise.getData(), (int) noise.getSize());
+        p.setStateInformation (noise.getData(), (int)noise.getSize());
     }
     p.setStateInformation (nullptr, 0);
     EXPECT_EQ (stateOf (p), before);

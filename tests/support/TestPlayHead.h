@@ -26,7 +26,7 @@ public:
         return info;
     }
 
-    void advance (int numSamples, double sampleRate) { ppq += (double) numSamples / sampleRate * bpm / 60.0; }
+    void advance (int numSamples, double sampleRate) { ppq += (double)numSamples / sampleRate * bpm / 60.0; }
 };
 
 } // namespace TindrelTest

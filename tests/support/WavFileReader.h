@@ -33,7 +33,7 @@ inline ParsedWav parseWavFile (const juce::File& file)
 {
     ParsedWav wav;
     juce::MemoryBlock data;
-    if (! file.loadFileAsData (data) || data.getSize() < 12)
+    if (!file.loadFileAsData (data) || data.getSize() < 12)
         return wav;
     const auto* bytes = static_cast<const juce::uint8*> (data.getData());
     const size_t size = data.getSize();
@@ -43,7 +43,7 @@ inline ParsedWav parseWavFile (const juce::File& file)
     bool haveFormat = false;
     for (size_t pos = 12; pos + 8 <= size;)
     {
-        const auto chunkSize = (size_t) (juce::uint32) readLittleEndian (bytes + pos + 4, 4);
+        const auto chunkSize = (size_t)(juce::uint32)readLittleEndian (bytes + pos + 4, 4);
         const auto* body = bytes + pos + 8;
         if (pos + 8 + chunkSize > size)
             return wav;
@@ -57,16 +57,16 @@ inline ParsedWav parseWavFile (const juce::File& file)
         }
         else if (std::memcmp (bytes + pos, "data", 4) == 0 && haveFormat && wav.channels > 0 && wav.bitsPerSample == 24)
         {
-            const size_t frameBytes = (size_t) wav.channels * 3;
+            const size_t frameBytes = (size_t)wav.channels * 3;
             wav.frames = (juce::int64) (chunkSize / frameBytes);
-            wav.samples.assign ((size_t) wav.channels, std::vector<float> ((size_t) wav.frames));
+            wav.samples.assign ((size_t)wav.channels, std::vector<float> ((size_t)wav.frames));
             for (juce::int64 f = 0; f < wav.frames; ++f)
                 for (int c = 0; c < wav.channels; ++c)
                 {
-                    int v = readLittleEndian (body + (size_t) f * frameBytes + (size_t) c * 3, 3);
+                    int v = readLittleEndian (body + (size_t)f * frameBytes + (size_t)c * 3, 3);
                     if (v & 0x800000)
                         v -= 0x1000000;
-                    wav.samples[(size_t) c][(size_t) f] = (float) v / 8388608.0f;
+                    wav.samples[(size_t)c][(size_t)f] = (float)v / 8388608.0f;
                 }
             wav.valid = true;
         }

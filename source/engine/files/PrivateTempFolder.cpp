@@ -12,7 +12,9 @@ namespace
     // A real directory (not a link), ours, and closed to everybody else.
     bool isPrivateDirectory (const juce::File& folder)
     {
-        struct stat info {};
+        struct stat info
+        {
+        };
         if (lstat (folder.getFullPathName().toRawUTF8(), &info) != 0)
             return false;
         return S_ISDIR (info.st_mode) && info.st_uid == geteuid() && (info.st_mode & 077) == 0;
@@ -29,12 +31,12 @@ namespace
 juce::File getPrivateTempFolder (const juce::String& name)
 {
     const auto temp = juce::File::getSpecialLocation (juce::File::tempDirectory);
-    const auto root = temp.getChildFile ("Orvan_Tindrel_" + juce::String ((juce::int64) geteuid()));
-    if (! makePrivateDirectory (root))
+    const auto root = temp.getChildFile ("Orvan_Tindrel_" + juce::String ((juce::int64)geteuid()));
+    if (!makePrivateDirectory (root))
         return {};
 
     const auto folder = root.getChildFile (name);
-    if (! makePrivateDirectory (folder))
+    if (!makePrivateDirectory (folder))
         return {};
     return folder;
 }

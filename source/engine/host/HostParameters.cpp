@@ -3,7 +3,7 @@
 namespace Tindrel
 {
 
-const std::array<HostParameterSpec, kNumHostParameters> kHostParameterSpecs { {
+const std::array<HostParameterSpec, kNumHostParameters> kHostParameterSpecs{ {
     { "globalSignal", "Signal Morph", 0.0f, 1.0f, 0.2f },
     { "globalAlien", "Warp Morph", 0.0f, 1.0f, 0.22f },
     { "tightness", "Tightness", 0.0f, 1.0f, 0.5f },
@@ -20,14 +20,13 @@ const std::array<HostParameterSpec, kNumHostParameters> kHostParameterSpecs { {
     { "fxDryLevel", "FX Rack Dry", 0.0f, 1.0f, 1.0f },
 } };
 
-const std::array<int, kNumHostParameters> kHostParameterSyncOrder { 0, 1, 2, 3, 4, 5, 8, 6, 7, 9, 10, 11, 12, 13 };
+const std::array<int, kNumHostParameters> kHostParameterSyncOrder{ 0, 1, 2, 3, 4, 5, 8, 6, 7, 9, 10, 11, 12, 13 };
 
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
 {
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
     for (const auto& spec : kHostParameterSpecs)
-        layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { spec.id, 0 },
-                                                                 spec.name,
+        layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID{ spec.id, 0 }, spec.name,
                                                                  juce::NormalisableRange<float> (spec.minValue, spec.maxValue),
                                                                  spec.defaultValue));
     return layout;
@@ -41,21 +40,36 @@ namespace
     {
         switch (index)
         {
-            case 0: return &g.globalSignal;
-            case 1: return &g.globalAlien;
-            case 2: return &g.tightness;
-            case 3: return &g.density;
-            case 4: return &g.gravity;
-            case 5: return &g.globalDrift;
-            case 6: return &m.punch;
-            case 7: return &m.masterGain;
-            case 8: return &g.bpm;
-            case 9: return &m.scatter;
-            case 10: return &m.sculptCutoff;
-            case 11: return &m.sculptReso;
-            case 12: return &m.sculptMorph;
-            case 13: return &m.dryLevel;
-            default: return nullptr;
+            case 0:
+                return &g.globalSignal;
+            case 1:
+                return &g.globalAlien;
+            case 2:
+                return &g.tightness;
+            case 3:
+                return &g.density;
+            case 4:
+                return &g.gravity;
+            case 5:
+                return &g.globalDrift;
+            case 6:
+                return &m.punch;
+            case 7:
+                return &m.masterGain;
+            case 8:
+                return &g.bpm;
+            case 9:
+                return &m.scatter;
+            case 10:
+                return &m.sculptCutoff;
+            case 11:
+                return &m.sculptReso;
+            case 12:
+                return &m.sculptMorph;
+            case 13:
+                return &m.dryLevel;
+            default:
+                return nullptr;
         }
     }
 } // namespace

@@ -164,14 +164,14 @@ struct StepCell
 struct VoiceLane
 {
     int length = kNumSteps;
-    std::array<StepCell, kNumSteps> steps {};
+    std::array<StepCell, kNumSteps> steps{};
 
     friend bool operator== (const VoiceLane&, const VoiceLane&) = default;
 };
 
 struct PatternBank
 {
-    std::array<VoiceLane, kNumVoices> lanes {};
+    std::array<VoiceLane, kNumVoices> lanes{};
 
     friend bool operator== (const PatternBank&, const PatternBank&) = default;
 };
@@ -201,7 +201,7 @@ struct MasterLfoParams
 
 struct MasterFxParams
 {
-    std::array<FxSlotParams, kNumFxSlots> slots { {
+    std::array<FxSlotParams, kNumFxSlots> slots{ {
         { 1, false, 0.55f, 0.42f, 0.30f, 0.55f },
         { 2, false, 0.45f, 0.40f, 0.50f, 0.45f },
         { 5, true, 0.38f, 0.55f, 0.48f, 0.28f },
@@ -215,7 +215,7 @@ struct MasterFxParams
     float sculptReso = 0.24f;
     float sculptMorph = 0.0f;
     float sculptDrive = 0.08f;
-    std::array<MasterLfoParams, kNumMasterLfos> lfos { {
+    std::array<MasterLfoParams, kNumMasterLfos> lfos{ {
         { false, 4, 6, 0, 0.36f },
         { false, 3, 2, 4, 0.28f },
     } };
@@ -240,7 +240,7 @@ struct KnobLfoConfig
 
 struct KnobLfoState
 {
-    std::array<KnobLfoConfig, kNumKnobLfos> slots {};
+    std::array<KnobLfoConfig, kNumKnobLfos> slots{};
 
     friend bool operator== (const KnobLfoState&, const KnobLfoState&) = default;
 };
@@ -248,11 +248,11 @@ struct KnobLfoState
 using VoiceArray = std::array<VoiceParams, kNumVoices>;
 using BankArray = std::array<PatternBank, kNumBanks>;
 
-static_assert(std::is_trivially_copyable_v<GlobalParams>);
-static_assert(std::is_trivially_copyable_v<VoiceParams>);
-static_assert(std::is_trivially_copyable_v<PatternBank>);
-static_assert(std::is_trivially_copyable_v<MasterFxParams>);
-static_assert(std::is_trivially_copyable_v<KnobLfoState>);
+static_assert (std::is_trivially_copyable_v<GlobalParams>);
+static_assert (std::is_trivially_copyable_v<VoiceParams>);
+static_assert (std::is_trivially_copyable_v<PatternBank>);
+static_assert (std::is_trivially_copyable_v<MasterFxParams>);
+static_assert (std::is_trivially_copyable_v<KnobLfoState>);
 
 // Captions and tables shown by the editor and used by the engines.
 extern const char* const kRoleNames[kNumRoles];

@@ -42,7 +42,7 @@ public:
     {
         if (count >= capacity)
             return false;
-        events[(size_t) count++] = event;
+        events[(size_t)count++] = event;
         return true;
     }
 
@@ -55,12 +55,12 @@ public:
 
     int size() const noexcept { return count; }
     bool empty() const noexcept { return count == 0; }
-    const StepTriggerEvent& operator[] (int index) const noexcept { return events[(size_t) index]; }
+    const StepTriggerEvent& operator[] (int index) const noexcept { return events[(size_t)index]; }
     const StepTriggerEvent* begin() const noexcept { return events.data(); }
     const StepTriggerEvent* end() const noexcept { return events.data() + count; }
 
 private:
-    std::array<StepTriggerEvent, capacity> events {};
+    std::array<StepTriggerEvent, capacity> events{};
     int count = 0;
 };
 

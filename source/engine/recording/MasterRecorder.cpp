@@ -75,7 +75,7 @@ juce::File MasterRecorder::stopWavRecording()
 
 double MasterRecorder::getRecordingDurationSeconds (double sampleRate) const noexcept
 {
-    return sampleRate > 0.0 ? (double) samplesRecorded.load() / sampleRate : 0.0;
+    return sampleRate > 0.0 ? (double)samplesRecorded.load() / sampleRate : 0.0;
 }
 
 juce::File MasterRecorder::getLastRecordedFile() const
@@ -87,7 +87,7 @@ juce::File MasterRecorder::getLastRecordedFile() const
 void MasterRecorder::writeBlock (const float* const* channels, int numSamples) noexcept
 {
     const juce::SpinLock::ScopedTryLockType lock (recordLock);
-    if (! lock.isLocked() || activeWriter == nullptr)
+    if (!lock.isLocked() || activeWriter == nullptr)
         return;
     if (activeWriter->write (channels, numSamples))
         samplesRecorded += numSamples;

@@ -36,12 +36,12 @@ public:
     static juce::File getTakesFolder();
 
 private:
-    juce::TimeSliceThread recorderThread { "Tindrel WAV Recorder" };
+    juce::TimeSliceThread recorderThread{ "Tindrel WAV Recorder" };
     mutable juce::SpinLock recordLock; // guards activeWriter and lastRecordedFile
     std::unique_ptr<juce::AudioFormatWriter::ThreadedWriter> writer;
     juce::AudioFormatWriter::ThreadedWriter* activeWriter = nullptr;
-    std::atomic<juce::int64> samplesRecorded { 0 };
-    std::atomic<bool> recording { false };
+    std::atomic<juce::int64> samplesRecorded{ 0 };
+    std::atomic<bool> recording{ false };
     juce::File lastRecordedFile;
 
     JUCE_DECLARE_NON_COPYABLE (MasterRecorder)
