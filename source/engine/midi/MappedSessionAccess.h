@@ -19,6 +19,7 @@ class HostParameterPushes
 public:
     static constexpr int capacity = kNumHostParameters;
 
+    // An index outside the parameters records nothing.
     void set (int parameterIndex, float plainValue) noexcept
     {
         if (parameterIndex < 0 || parameterIndex >= capacity)

@@ -87,49 +87,21 @@ namespace
         }
     }
 
-    void writeSculptKnob (int knob, float v, MappedSessionAccess& s) noexcept
+    struct SculptKnobField
     {
-        namespace H = MappedHostParameter;
-        auto& m = s.masterFx;
-        switch (knob)
-        {
-            case 0:
-                writeHostBacked (m.sculptCutoff, v, H::sculptCutoff, s.hostPushes);
-                break;
-            case 1:
-                writeHostBacked (m.sculptReso, v, H::sculptReso, s.hostPushes);
-                break;
-            case 2:
-                writeHostBacked (m.sculptMorph, v, H::sculptMorph, s.hostPushes);
-                break;
-            case 3:
-                m.sculptDrive = v;
-                break;
-            default:
-                break;
-        }
-    }
+        float MasterFxParams::*field;
+        int hostParameter; // -1: not a host parameter
+    };
 
-    void writeFxSlotParam (FxSlotParams& slot, int knob, float v) noexcept
-    {
-        switch (knob)
-        {
-            case 0:
-                slot.p1 = v;
-                break;
-            case 1:
-                slot.p2 = v;
-                break;
-            case 2:
-                slot.p3 = v;
-                break;
-            case 3:
-                slot.mix = v;
-                break;
-            default:
-                break;
-        }
-    }
+    constexpr SculptKnobField kSculptKnobs[] = {
+        { &MasterFxParams::sculptCutoff, MappedHostParameter::sculptCutoff },
+        { &MasterFxParams::sculptReso, MappedHostParameter::sculptReso },
+        { &MasterFxParams::sculptMorph, MappedHostParameter::sculptMorph },
+        { &MasterFxParams::sculptDrive, -1 },
+    };
+
+    constexpr float FxSlotParams::*kFxSlotKnobs[] = { &FxSlotParams::p1, &FxSlotParams::p2, &FxSlotParams::p3,
+                                                      &FxSlotParams::mix };
 } // namespace
 
 void writeMappedValue (const MidiTarget& target, float value, int selectedVoice, MappedSessionAccess& s) noexcept
@@ -191,7 +163,7 @@ void writeMappedValue (const MidiTarget& target, float value, int selectedVoice,
             m.orbitRadius = 0.15f + 0.7f * v;
             break;
         case MidiTargetKind::SculptKnob:
-            writeSculptKnob (sub, v, s);
+            writeHostBacked (m.*kSculptKnobs[sub].field, v, kSculptKnobs[sub].hostParameter, s.hostPushes);
             break;
         case MidiTargetKind::LfoRate:
             m.lfos[(size_t)sub].rate = stepIndex (v, kNumRates);
@@ -200,7 +172,7 @@ void writeMappedValue (const MidiTarget& target, float value, int selectedVoice,
             m.lfos[(size_t)sub].depth = 2.0f * v - 1.0f;
             break;
         case MidiTargetKind::FxSlotParam:
-            writeFxSlotParam (m.slots[(size_t)(sub / 4)], sub % 4, v);
+            m.slots[(size_t)(sub / 4)].*kFxSlotKnobs[sub % 4] = v;
             break;
         case MidiTargetKind::FxRackDryLevel:
             writeHostBacked (m.dryLevel, v, H::dryLevel, s.hostPushes);
