@@ -85,8 +85,8 @@ TEST (MidiMapState, RestoreKeepsTheFirst192MapChildrenAndSkipsOtherTypes)
     EXPECT_EQ (s.mapper.countActiveEntries(), kNumMidiMappingEntries);
     const auto written = s.mapper.toValueTree();
     ASSERT_EQ (written.getNumChildren(), kNumMidiMappingEntries);
-    EXPECT_EQ ((int) written.getChild (191)["num"], 63); // source child 191: child 0 is not a "Map"
-    EXPECT_EQ ((int) written.getChild (191)["ch"], 2);
+    EXPECT_EQ ((int)written.getChild (191)["num"], 63); // source child 191: child 0 is not a "Map"
+    EXPECT_EQ ((int)written.getChild (191)["ch"], 2);
 
     s.send (note (70, 100, 2), 1000); // child 199 (note 71 ch 2) was beyond the cap ...
     EXPECT_EQ (s.events->size(), 0);
@@ -170,6 +170,8 @@ TEST (MidiMapState, FuzzedRestoredTablesNeverActOutOfRange)
     const char* const names[] = { "srcKind", "ch", "num", "inv", "tKind", "tSub" };
     const int likelyRanges[] = { 3, 17, 128, 2, kNumMidiTargetKinds, 16 };
 
+    const juce::uint8 sysEx[] = { 0x7d, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09 };
+
     for (int round = 0; round < 150; ++round)
     {
         SCOPED_TRACE (round);
@@ -205,7 +207,7 @@ TEST (MidiMapState, FuzzedRestoredTablesNeverActOutOfRange)
             {
                 const int channel = 1 + draw (16);
                 const int position = draw (400) - 50;
-                switch (draw (3))
+                switch (draw (4))
                 {
                     case 0:
                         midi.addEvent (cc (draw (128), draw (128), channel), position);
@@ -213,8 +215,13 @@ TEST (MidiMapState, FuzzedRestoredTablesNeverActOutOfRange)
                     case 1:
                         midi.addEvent (note (draw (128), draw (128), channel), position);
                         break;
-                    default:
+                    case 2:
                         midi.addEvent (bend (draw (16384), channel), position);
+                        break;
+                    default: // never mapped, never learned
+                        midi.addEvent (draw (2) == 0 ? juce::MidiMessage::programChange (channel, draw (128))
+                                                     : juce::MidiMessage::createSysExMessage (sysEx, (int)sizeof (sysEx)),
+                                       position);
                         break;
                 }
             }

@@ -23,6 +23,16 @@ namespace
         consumedNotes[(size_t)juce::jlimit (0, 127, note)] = true;
     }
 
+    // Note-on, controller and pitch wheel, complete. Anything else (SysEx in
+    // particular, which would need a heap copy) never reaches juce::MidiMessage here.
+    bool hasMappableShape (const juce::uint8* data, int numBytes) noexcept
+    {
+        if (numBytes != 3)
+            return false;
+        const int status = data[0] & 0xf0;
+        return status == 0x90 || status == 0xb0 || status == 0xe0;
+    }
+
     void pushPadHit (BoundedTriggerList& pendingEvents, int voice, int sampleOffset, float velocity) noexcept
     {
         if (voice >= 0 && voice < kNumVoices)
@@ -65,9 +75,7 @@ bool TindrelMidiMapper::tryRunPass (const juce::MidiBuffer& midi, int numSamples
     const int lastSample = juce::jmax (0, numSamples - 1);
     for (const auto metadata : midi)
     {
-        // Every mappable message is three bytes; this also keeps SysEx (which would
-        // need a heap copy) out of the pass.
-        if (metadata.numBytes != 3)
+        if (!hasMappableShape (metadata.data, metadata.numBytes))
             continue;
 
         const juce::MidiMessage message (metadata.data, metadata.numBytes);
