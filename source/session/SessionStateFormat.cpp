@@ -1,6 +1,7 @@
 #include "SessionStateFormat.h"
 
 #include "engine/knoblfo/KnobLfoStateXml.h"
+#include "engine/state/StateAttributes.h"
 
 #include <charconv>
 #include <cmath>
@@ -15,27 +16,9 @@ namespace
     const juce::Identifier kMidiMapType{ "TindrelMidiMap" };
     const juce::Identifier kKnobLfosType{ "KnobLfos" };
 
-    int readInt (const juce::ValueTree& tree, const char* name, int fallback)
-    {
-        const auto* value = tree.getPropertyPointer (name);
-        return value != nullptr ? (int)*value : fallback;
-    }
-
-    bool readBool (const juce::ValueTree& tree, const char* name, bool fallback)
-    {
-        const auto* value = tree.getPropertyPointer (name);
-        return value != nullptr ? (bool)*value : fallback;
-    }
-
-    // Hand-edited or corrupted files may hold "nan" or "inf": those take the default.
-    float readFloat (const juce::ValueTree& tree, const char* name, float fallback)
-    {
-        const auto* value = tree.getPropertyPointer (name);
-        if (value == nullptr)
-            return fallback;
-        const auto number = (float)(double)*value;
-        return std::isfinite (number) ? number : fallback;
-    }
+    using StateAttributes::readBool;
+    using StateAttributes::readFloat;
+    using StateAttributes::readInt;
 
     void writeFloat (juce::ValueTree& tree, const char* name, float value)
     {
@@ -316,7 +299,7 @@ namespace
     {
         std::array<bool, LockState::kNumFlags> flags{};
         for (const auto& lock : lockNames())
-            flags[(size_t)lock.index] = readBool (tree, lock.name.toRawUTF8(), false);
+            flags[(size_t)lock.index] = readBool (tree, juce::Identifier (lock.name), false);
         return LockState::fromFlags (flags);
     }
 } // namespace

@@ -130,5 +130,6 @@ TEST (KnobLfoStateXml, NonFiniteNumbersInATreeGetTheirDefaultsOrClamps)
 
     KnobLfoState state;
     fromValueTree (tree, state);
-    expectOnlySlot (state, 5, { true, 0, 0, 1.0f, true });
+    // A non-finite depth takes its default; an infinite rate is clamped like any huge one.
+    expectOnlySlot (state, 5, { true, 0, 0, 0.35f, true });
 }

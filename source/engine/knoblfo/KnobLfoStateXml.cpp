@@ -1,4 +1,5 @@
 #include "engine/knoblfo/KnobLfoStateXml.h"
+#include "engine/state/StateAttributes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,21 +18,8 @@ namespace
     const juce::Identifier kDepthAttribute{ "depth" };
     const juce::Identifier kBipolarAttribute{ "bi" };
 
-    // Reads through double so that a NaN or huge number never reaches an int cast.
-    double readNumber (const juce::ValueTree& tree, const juce::Identifier& name, double fallback)
-    {
-        if (!tree.hasProperty (name))
-            return fallback;
-        const double value = tree.getProperty (name);
-        return std::isnan (value) ? fallback : value;
-    }
-
-    int readInt (const juce::ValueTree& tree, const juce::Identifier& name, int fallback)
-    {
-        constexpr double lowest = std::numeric_limits<int>::min();
-        constexpr double highest = std::numeric_limits<int>::max();
-        return static_cast<int> (std::clamp (readNumber (tree, name, fallback), lowest, highest));
-    }
+    using StateAttributes::readInt;
+    using StateAttributes::readNumber;
 } // namespace
 
 juce::ValueTree toValueTree (const KnobLfoState& state)

@@ -2,6 +2,8 @@
 
 #include "TindrelMidiMapper.h"
 
+#include "engine/state/StateAttributes.h"
+
 #include <cmath>
 #include <limits>
 
@@ -19,22 +21,7 @@ namespace
     const juce::Identifier kTargetKind{ "tKind" };
     const juce::Identifier kTargetSub{ "tSub" };
 
-    // A double property (only a tree built in code has one) may be NaN or beyond
-    // int: converting that directly would be undefined.
-    int readInt (const juce::ValueTree& tree, const juce::Identifier& name, int fallback)
-    {
-        const juce::var* value = tree.getPropertyPointer (name);
-        if (value == nullptr)
-            return fallback;
-        if (value->isDouble())
-        {
-            const double d = *value;
-            if (std::isnan (d))
-                return fallback;
-            return (int)juce::jlimit ((double)std::numeric_limits<int>::min(), (double)std::numeric_limits<int>::max(), d);
-        }
-        return (int)*value;
-    }
+    using StateAttributes::readInt;
 
     bool isRestorable (const MidiMappingEntry& entry) noexcept
     {
