@@ -40,7 +40,9 @@ bool writeFileReplacing (const juce::File& target, const ExportStreamWriter& wri
 bool flushStreamChecked (juce::FileOutputStream& stream)
 {
     stream.flush();
-    return stream.getStatus().wasOk();
+    // A short write (a full disk, a file size limit) sets no error by itself, so
+    // the file on disk must also be as long as what was written.
+    return stream.getStatus().wasOk() && stream.getFile().getSize() == stream.getPosition();
 }
 
 } // namespace Tindrel

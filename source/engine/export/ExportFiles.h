@@ -26,7 +26,8 @@ using ExportStreamWriter = std::function<bool (std::unique_ptr<juce::FileOutputS
 // target only when write succeeded. On failure target is left as it was.
 bool writeFileReplacing (const juce::File& target, const ExportStreamWriter& write);
 
-// Flushes the stream to disk; true when the stream has seen no error so far.
+// Flushes the stream to disk; true when it has seen no error and the file holds
+// every byte written.
 bool flushStreamChecked (juce::FileOutputStream& stream);
 
 } // namespace Tindrel

@@ -29,7 +29,7 @@ int sanitizeExportBars (int bars) noexcept
 GlobalParams sanitizeExportGlobals (const GlobalParams& globals) noexcept
 {
     GlobalParams safe = globals;
-    safe.bpm = std::isfinite (safe.bpm) ? std::clamp (safe.bpm, 0.0f, kMaxExportBpm) : GlobalParams {}.bpm;
+    safe.bpm = std::isfinite (safe.bpm) ? std::clamp (safe.bpm, 0.0f, kMaxExportBpm) : GlobalParams{}.bpm;
     if (safe.speed < 0 || safe.speed >= kNumSpeeds)
         safe.speed = static_cast<int> (SpeedMultiplier::Normal);
     safe.activeVoiceCount = std::clamp (safe.activeVoiceCount, 1, kNumVoices);

@@ -11,7 +11,7 @@ namespace Tindrel
 {
 
 // Loop lengths the export offers, in bars.
-constexpr std::array<int, 4> kExportBarChoices { 1, 2, 4, 8 };
+constexpr std::array<int, 4> kExportBarChoices{ 1, 2, 4, 8 };
 constexpr int kDefaultExportBars = 4;
 
 // bars when it is one of the choices, else the longest choice below it (1 for

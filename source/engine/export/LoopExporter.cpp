@@ -49,26 +49,25 @@ namespace
 } // namespace
 
 juce::File LoopExporter::renderWavLoop (const GlobalParams& globals, const std::array<VoiceParams, kNumVoices>& voices,
-                                        const std::array<PatternBank, kNumBanks>& banks, const MasterFxParams& masterFx,
-                                        int bars, double sampleRate, bool chain, const juce::String& stem,
-                                        const juce::File& target)
+                                        const std::array<PatternBank, kNumBanks>& banks, const MasterFxParams& masterFx, int bars,
+                                        double sampleRate, bool chain, const juce::String& stem, const juce::File& target)
 {
     const int safeBars = sanitizeExportBars (bars);
     const auto file = resolveTarget (target, stem, safeBars, ".wav");
     const auto renderer = std::make_unique<OfflineLoopRenderer> (globals, voices, banks, masterFx, safeBars, sampleRate, chain);
-    const bool written = writeFileReplacing (
-        file, [&] (std::unique_ptr<juce::FileOutputStream> stream) { return writeWav (std::move (stream), *renderer); });
+    const bool written = writeFileReplacing (file, [&] (std::unique_ptr<juce::FileOutputStream> stream)
+                                             { return writeWav (std::move (stream), *renderer); });
     return written ? file : juce::File();
 }
 
-juce::File LoopExporter::renderMidiLoop (const GlobalParams& globals, const std::array<PatternBank, kNumBanks>& banks,
-                                         int bars, bool chain, const juce::String& stem, const juce::File& target)
+juce::File LoopExporter::renderMidiLoop (const GlobalParams& globals, const std::array<PatternBank, kNumBanks>& banks, int bars,
+                                         bool chain, const juce::String& stem, const juce::File& target)
 {
     const int safeBars = sanitizeExportBars (bars);
     const auto file = resolveTarget (target, stem, safeBars, ".mid");
     const auto track = buildLoopMidiSequence (globals, banks, safeBars, chain);
-    const bool written = writeFileReplacing (
-        file, [&] (std::unique_ptr<juce::FileOutputStream> stream) { return writeMidi (std::move (stream), track); });
+    const bool written = writeFileReplacing (file, [&] (std::unique_ptr<juce::FileOutputStream> stream)
+                                             { return writeMidi (std::move (stream), track); });
     return written ? file : juce::File();
 }
 

@@ -16,8 +16,8 @@ namespace Tindrel
 struct LoopExportSession
 {
     GlobalParams globals;
-    VoiceArray voices {};
-    BankArray banks {};
+    VoiceArray voices{};
+    BankArray banks{};
     MasterFxParams masterFx;
 };
 
@@ -29,9 +29,8 @@ public:
     // every write succeeded, so an existing target survives a failed export.
     // Returns the written file, or an invalid File on failure.
     static juce::File renderWavLoop (const GlobalParams& globals, const std::array<VoiceParams, kNumVoices>& voices,
-                                     const std::array<PatternBank, kNumBanks>& banks, const MasterFxParams& masterFx,
-                                     int bars, double sampleRate, bool chain, const juce::String& stem,
-                                     const juce::File& target);
+                                     const std::array<PatternBank, kNumBanks>& banks, const MasterFxParams& masterFx, int bars,
+                                     double sampleRate, bool chain, const juce::String& stem, const juce::File& target);
 
     static juce::File renderMidiLoop (const GlobalParams& globals, const std::array<PatternBank, kNumBanks>& banks, int bars,
                                       bool chain, const juce::String& stem, const juce::File& target);

@@ -32,15 +32,11 @@ namespace
 
     int velocityForLevel (std::uint8_t level) noexcept
     {
-        switch (static_cast<StepLevel> (level))
-        {
-            case StepLevel::Accent:
-                return 122;
-            case StepLevel::Ghost:
-                return 52;
-            default:
-                return 96;
-        }
+        if (level == static_cast<std::uint8_t> (StepLevel::Accent))
+            return 122;
+        if (level == static_cast<std::uint8_t> (StepLevel::Ghost))
+            return 52;
+        return 96; // Normal, and any unknown level
     }
 
     double finiteOrZero (double value) noexcept
@@ -94,18 +90,14 @@ int midiBankForStep (const GlobalParams& sanitizedGlobals, int step, bool chain)
     const int bar = step / kStepsPerBar;
     if (!chain)
         return editBank;
-    switch (static_cast<PatternChainMode> (sanitizedGlobals.chainMode))
-    {
-        case PatternChainMode::Lock:
-        case PatternChainMode::Forward:
-            return bar % kNumBanks;
-        case PatternChainMode::Reverse:
-            return kNumBanks - 1 - bar % kNumBanks;
-        case PatternChainMode::PingPong:
-            return kPingPongBanks[bar % 6];
-        default:
-            return editBank;
-    }
+    const int mode = sanitizedGlobals.chainMode;
+    if (mode == static_cast<int> (PatternChainMode::Lock) || mode == static_cast<int> (PatternChainMode::Forward))
+        return bar % kNumBanks;
+    if (mode == static_cast<int> (PatternChainMode::Reverse))
+        return kNumBanks - 1 - bar % kNumBanks;
+    if (mode == static_cast<int> (PatternChainMode::PingPong))
+        return kPingPongBanks[bar % 6];
+    return editBank; // Random, Drunk and unknown modes stay on the edited bank
 }
 
 juce::MidiMessageSequence buildLoopMidiSequence (const GlobalParams& globals, const BankArray& banks, int bars, bool chain)
@@ -125,23 +117,23 @@ juce::MidiMessageSequence buildLoopMidiSequence (const GlobalParams& globals, co
         notes.clear();
         for (int step = 0; step < steps; ++step)
         {
-            const auto& voiceLane = banks[(size_t) midiBankForStep (g, step, chain)].lanes[(size_t) lane];
-            const auto& cell = voiceLane.steps[(size_t) (step % std::clamp (voiceLane.length, 1, kNumSteps))];
+            const auto& voiceLane = banks[(size_t)midiBankForStep (g, step, chain)].lanes[(size_t)lane];
+            const auto& cell = voiceLane.steps[(size_t)(step % std::clamp (voiceLane.length, 1, kNumSteps))];
             if (cell.level != static_cast<std::uint8_t> (StepLevel::Off))
                 appendCellNotes (cell, step, lane, gravity, ticksPerStep, loopEnd, notes);
         }
         separateOverlaps (notes);
 
         // Added in time order, each note-off before a note-on of the same tick.
-        const int noteNumber = kVoiceMidiNotes[(size_t) lane];
+        const int noteNumber = kVoiceMidiNotes[(size_t)lane];
         for (const auto& note : notes)
         {
-            sequence.addEvent (juce::MidiMessage::noteOn (1, noteNumber, (juce::uint8) note.velocity), (double) note.onTick);
-            sequence.addEvent (juce::MidiMessage::noteOff (1, noteNumber), (double) note.offTick);
+            sequence.addEvent (juce::MidiMessage::noteOn (1, noteNumber, (juce::uint8)note.velocity), (double)note.onTick);
+            sequence.addEvent (juce::MidiMessage::noteOff (1, noteNumber), (double)note.offTick);
         }
     }
 
-    sequence.addEvent (juce::MidiMessage::endOfTrack(), (double) loopEnd);
+    sequence.addEvent (juce::MidiMessage::endOfTrack(), (double)loopEnd);
     sequence.sort();
     sequence.updateMatchedPairs();
     return sequence;

@@ -28,14 +28,9 @@ namespace
 OfflineLoopRenderer::OfflineLoopRenderer (const GlobalParams& sessionGlobals, const VoiceArray& sessionVoices,
                                           const BankArray& sessionBanks, const MasterFxParams& sessionMasterFx, int bars,
                                           double requestedSampleRate, bool chain)
-    : globals (globalsForScope (sessionGlobals, chain)),
-      voices (sessionVoices),
-      banks (sessionBanks),
-      masterFx (sessionMasterFx),
-      sampleRate (exportSampleRateFor (requestedSampleRate)),
-      totalFrames (loopFrameCount (globals, bars, sampleRate)),
-      voiceEngine (std::make_unique<TindrelVoiceEngine>()),
-      fxRack (std::make_unique<MasterFxRack>()),
+    : globals (globalsForScope (sessionGlobals, chain)), voices (sessionVoices), banks (sessionBanks), masterFx (sessionMasterFx),
+      sampleRate (exportSampleRateFor (requestedSampleRate)), totalFrames (loopFrameCount (globals, bars, sampleRate)),
+      voiceEngine (std::make_unique<TindrelVoiceEngine>()), fxRack (std::make_unique<MasterFxRack>()),
       grooveEngine (std::make_unique<GrooveEngine>())
 {
     voiceEngine->prepare (sampleRate, kChunkFrames);
@@ -88,8 +83,8 @@ void OfflineLoopRenderer::fireDueEvents (size_t& nextEvent, int frame, const Glo
     {
         const auto& event = chunkEvents[nextEvent];
         if (event.voice >= 0 && event.voice < globals.activeVoiceCount)
-            voiceEngine->triggerVoice (event.voice, event.velocity, voices[(size_t) event.voice], voiceGlobals,
-                                       masterFx.scatter, event.pitchOffset);
+            voiceEngine->triggerVoice (event.voice, event.velocity, voices[(size_t)event.voice], voiceGlobals, masterFx.scatter,
+                                       event.pitchOffset);
     }
 }
 

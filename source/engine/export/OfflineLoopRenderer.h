@@ -56,7 +56,7 @@ private:
     std::unique_ptr<GrooveEngine> grooveEngine;
 
     std::vector<StepTriggerEvent> chunkEvents;
-    std::array<float, kNumVoices> meters {};
+    std::array<float, kNumVoices> meters{};
 };
 
 } // namespace Tindrel
