@@ -49,11 +49,13 @@ inline VoiceArray makeVoices()
     return voices;
 }
 
-// A folder of its own under the temporary folder, removed with everything in it.
+// A folder of its own under the temporary folder, removed with everything in it;
+// a random name keeps test processes running side by side apart.
 struct ScratchFolder
 {
     ScratchFolder()
-        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("LoopExportTest", ""))
+        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
+                      .getChildFile ("LoopExportTest_" + juce::Uuid().toDashedString()))
     {
         folder.createDirectory();
     }

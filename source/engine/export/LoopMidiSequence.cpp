@@ -2,6 +2,7 @@
 
 #include "LoopExportSettings.h"
 #include "engine/audio/ChamberTelemetry.h"
+#include "engine/groove/GrooveEngine.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,7 +15,6 @@ namespace
 {
     constexpr int kStepsPerBar = 16;
     constexpr int kMinNoteTicks = 18;
-    constexpr int kPingPongBanks[6] = { 0, 1, 2, 3, 2, 1 };
 
     struct LaneNote
     {
@@ -87,17 +87,17 @@ int midiTicksPerStep (int speed) noexcept
 int midiBankForStep (const GlobalParams& sanitizedGlobals, int step, bool chain) noexcept
 {
     const int editBank = std::clamp (sanitizedGlobals.editPattern, 0, kNumBanks - 1);
-    const int bar = step / kStepsPerBar;
-    if (!chain)
+    auto mode = static_cast<PatternChainMode> (sanitizedGlobals.chainMode);
+    if (mode == PatternChainMode::Lock)
+        mode = PatternChainMode::Forward;
+    // Random, Drunk and unknown modes stay on the edited bank.
+    if (!chain || (mode != PatternChainMode::Forward && mode != PatternChainMode::Reverse && mode != PatternChainMode::PingPong))
         return editBank;
-    const int mode = sanitizedGlobals.chainMode;
-    if (mode == static_cast<int> (PatternChainMode::Lock) || mode == static_cast<int> (PatternChainMode::Forward))
-        return bar % kNumBanks;
-    if (mode == static_cast<int> (PatternChainMode::Reverse))
-        return kNumBanks - 1 - bar % kNumBanks;
-    if (mode == static_cast<int> (PatternChainMode::PingPong))
-        return kPingPongBanks[bar % 6];
-    return editBank; // Random, Drunk and unknown modes stay on the edited bank
+
+    // The sequencer's own chain rule, so the file plays the banks the live loop plays.
+    GrooveEngine chainRule;
+    chainRule.advancePatternForBar (step / kStepsPerBar, editBank, mode);
+    return chainRule.getCurrentBank();
 }
 
 juce::MidiMessageSequence buildLoopMidiSequence (const GlobalParams& globals, const BankArray& banks, int bars, bool chain)
