@@ -2,6 +2,7 @@
 
 #include "engine/audio/ChamberTelemetry.h"
 #include "engine/effects/MasterFxRack.h"
+#include "engine/export/LoopExporter.h"
 #include "engine/groove/GrooveEngine.h"
 #include "engine/host/HostParameters.h"
 #include "engine/lfo/KnobLfoEngine.h"
@@ -156,7 +157,25 @@ public:
 
     orvan::SoftwareUpdateManager& getUpdateManager() noexcept { return updateManager; }
 
+    // Loop export (message thread). Each export renders from one copy of the
+    // session taken under stateLock, so the live session and the audio engines
+    // are never touched. Bars outside 1, 2, 4, 8 are guarded. The temporary
+    // variants return an invalid File on failure.
+    juce::String getSuggestedExportStemName() const;
+    juce::File exportTempWavLoop (int bars);
+    bool exportWavLoopToFile (const juce::File& target, int bars);
+    juce::File exportTempMidiLoop (int bars);
+    bool exportMidiLoopToFile (const juce::File& target, int bars);
+    int getExportBars() const noexcept { return exportBars.load(); }
+    void setExportBars (int bars) noexcept;
+    bool getExportChain() const noexcept { return exportChain.load(); }
+    void setExportChain (bool chain) noexcept { exportChain.store (chain); }
+
 private:
+    LoopExportSession captureLoopExportSession() const;
+    std::atomic<int> exportBars { 4 };
+    std::atomic<bool> exportChain { true };
+
     // Audio-thread scratch of one block: the session copies and what the block derives from them.
     struct AudioBlockState
     {
