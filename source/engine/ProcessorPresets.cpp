@@ -133,7 +133,7 @@ bool TindrelAudioProcessor::loadUserPreset (const juce::String& name)
     const auto text = presetLibrary.loadUserPresetXml (legal);
     if (text.isEmpty())
         return false;
-    const auto xml = juce::parseXML (text);
+    const auto xml = PresetLibrary::parseSessionDocument (text);
     if (xml == nullptr)
         return false;
 

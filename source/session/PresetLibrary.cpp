@@ -14,10 +14,22 @@ namespace
 
     bool holdsSessionDocument (const juce::File& file)
     {
-        const auto xml = juce::parseXMLIfTagMatches (file, "TindrelStateV2");
-        return xml != nullptr;
+        return PresetLibrary::parseSessionDocument (file.loadFileAsString()) != nullptr;
     }
 } // namespace
+
+std::unique_ptr<juce::XmlElement> PresetLibrary::parseSessionDocument (const juce::String& text)
+{
+    // The parser forgives some truncations (a cut inside the root's attributes
+    // raises no error), so a complete document must also end its last tag.
+    if (!text.trimEnd().endsWithChar ('>'))
+        return nullptr;
+    juce::XmlDocument document (text);
+    auto xml = document.getDocumentElement();
+    if (xml == nullptr || document.getLastParseError().isNotEmpty() || !xml->hasTagName ("TindrelStateV2"))
+        return nullptr;
+    return xml;
+}
 
 juce::File PresetLibrary::getLibraryRootDir()
 {

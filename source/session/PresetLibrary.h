@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -25,6 +26,9 @@ public:
     // The file name a preset name is stored under: one line, no control
     // characters, legal as a file name, trimmed. Empty when nothing is left.
     static juce::String toLegalPresetName (const juce::String& name);
+
+    // A session document parsed without error, or null.
+    static std::unique_ptr<juce::XmlElement> parseSessionDocument (const juce::String& text);
 
     // Only files that hold a session document are listed.
     std::vector<UserPresetEntry> listUserPresets() const;
