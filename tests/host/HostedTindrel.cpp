@@ -155,7 +155,9 @@ std::unique_ptr<juce::XmlElement> documentWithLanes (const std::vector<juce::Str
             auto* lane = pattern->createNewChildElement ("Lane");
             lane->setAttribute ("voice", voice);
             lane->setAttribute ("length", 16);
-            lane->setAttribute ("steps", voice < (int)laneSteps.size() ? laneSteps[(size_t)voice] : repeatedSteps ("0,1,1;"));
+            // The reader leaves steps beyond the text as they were: fill them with rests.
+            const auto steps = voice < (int)laneSteps.size() ? laneSteps[(size_t)voice] : juce::String();
+            lane->setAttribute ("steps", steps + repeatedSteps ("0,1,1;", 16 - steps.retainCharacters (";").length()));
         }
     }
     return document;

@@ -70,7 +70,8 @@ void restoreDocument (juce::AudioPluginInstance&, const juce::XmlElement& docume
 std::unique_ptr<juce::XmlElement> sessionDocumentOf (juce::AudioPluginInstance&);
 
 // A "TindrelStateV2" root whose pattern banks all hold the given lane texts
-// (voice slot -> steps text); lanes not listed are silent.
+// (voice slot -> steps text, padded with rests to sixteen steps); lanes not
+// listed are silent.
 std::unique_ptr<juce::XmlElement> documentWithLanes (const std::vector<juce::String>& laneSteps);
 juce::String repeatedSteps (const juce::String& entry, int count = 16);
 

@@ -15,8 +15,6 @@ using namespace TindrelHostTest;
 namespace
 {
 constexpr int kVoiceNotes[10] = { 36, 38, 42, 45, 46, 49, 50, 52, 53, 55 };
-// 120 BPM at 48 kHz: a sixteenth note.
-constexpr juce::int64 kSamplesPerStep = 6000;
 constexpr juce::int64 kNoteLength = 1680; // max (64, round (0.035 * 48000))
 
 using NoteAt = std::pair<juce::int64, int>; // sample, note number
@@ -49,29 +47,38 @@ std::vector<NoteAt> sortedNotes (const std::vector<TimedMidi>& events)
     return notes;
 }
 
-class Vst3Playback : public ::testing::TestWithParam<double>
+struct Groove
+{
+    double gravity;
+    int speed;
+    juce::int64 samplesPerStep; // at the host's 120 BPM and 48 kHz
+};
+
+class Vst3GrooveTiming : public ::testing::TestWithParam<Groove>
 {
 };
 } // namespace
 
-TEST_P (Vst3Playback, StepsFallOnTheClockWithSwingAndFixedLengthNotes)
+TEST_P (Vst3GrooveTiming, StepsFallOnTheClockWithSwingAndFixedLengthNotes)
 {
-    const double gravity = GetParam();
-    SCOPED_TRACE (gravity);
+    const auto groove = GetParam();
     HostedTindrel host;
     ASSERT_TRUE (host.isLoaded());
     const auto accents = repeatedSteps ("3,1,1;");
-    restoreDocument (host.instance(), *grooveDocument (3, gravity, { accents, accents, accents }));
+    auto document = grooveDocument (3, groove.gravity, { accents, accents, accents });
+    document->setAttribute ("speed", groove.speed);
+    restoreDocument (host.instance(), *document);
 
-    constexpr int kBlocks = 235; // just over twenty steps
+    constexpr int kBlocks = 235;
     const auto rendering = host.render (kBlocks);
     const juce::int64 end = (juce::int64)kBlocks * kBlockSize;
 
     std::vector<NoteAt> expectedOns, expectedOffs;
-    for (juce::int64 step = 0; step * kSamplesPerStep < end; ++step)
+    for (juce::int64 step = 0; step * groove.samplesPerStep < end; ++step)
         for (int lane = 0; lane < 3; ++lane)
         {
-            const auto at = step * kSamplesPerStep + (juce::int64) (swingInSteps (lane, step, gravity) * (double)kSamplesPerStep);
+            const auto at = step * groove.samplesPerStep +
+                            (juce::int64) (swingInSteps (lane, step, groove.gravity) * (double)groove.samplesPerStep);
             if (at < end)
                 expectedOns.emplace_back (at, kVoiceNotes[lane]);
             if (at + kNoteLength < end)
@@ -94,7 +101,25 @@ TEST_P (Vst3Playback, StepsFallOnTheClockWithSwingAndFixedLengthNotes)
     EXPECT_EQ (sortedNotes (offs), expectedOffs);
 }
 
-INSTANTIATE_TEST_SUITE_P (Gravity, Vst3Playback, ::testing::Values (0.0, 0.337, 0.837));
+// Gravities keep every swung offset clear of a whole sample.
+INSTANTIATE_TEST_SUITE_P (GravityAndSpeed, Vst3GrooveTiming,
+                          ::testing::Values (Groove{ 0.0, 1, 6000 }, Groove{ 0.337, 1, 6000 }, Groove{ 0.837, 1, 6000 },
+                                             Groove{ 0.337, 0, 12000 }, Groove{ 0.337, 3, 3000 }));
+
+TEST (Vst3Playback, HostLoopingBackPlaysTheStepsAgain)
+{
+    HostedTindrel host;
+    ASSERT_TRUE (host.isLoaded());
+    restoreDocument (host.instance(), *grooveDocument (1, 0.0, { "3,1,1;" }));
+
+    host.render (50); // to step 4: more than two steps past the loop start
+    host.playHead.ppq = 0.0;
+    const auto start = host.position();
+    const auto ons = host.render (2).noteOns();
+    ASSERT_EQ (ons.size(), 1u);
+    EXPECT_EQ (ons[0].sample, start);
+    EXPECT_EQ (ons[0].message.getNoteNumber(), 36);
+}
 
 TEST (Vst3Playback, SendsOnlyTheTenVoiceNotes)
 {
