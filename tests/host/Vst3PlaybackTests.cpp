@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ostream>
 #include <set>
 #include <utility>
 
@@ -53,6 +54,11 @@ struct Groove
     int speed;
     juce::int64 samplesPerStep; // at the host's 120 BPM and 48 kHz
 };
+
+void PrintTo (const Groove& groove, std::ostream* os)
+{
+    *os << "gravity " << groove.gravity << ", speed " << groove.speed;
+}
 
 class Vst3GrooveTiming : public ::testing::TestWithParam<Groove>
 {
