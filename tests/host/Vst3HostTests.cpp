@@ -3,28 +3,14 @@
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "host/HostedTindrel.h"
+
 #include <cmath>
 #include <memory>
 
 namespace
 {
-juce::File vst3Bundle()
-{
-    // The binary lives at Tindrel.vst3/Contents/<arch>/Tindrel.so.
-    return juce::File (TINDREL_VST3_BINARY).getParentDirectory().getParentDirectory().getParentDirectory();
-}
-
-std::unique_ptr<juce::AudioPluginInstance> loadTindrel (double sampleRate = 48000.0, int blockSize = 512)
-{
-    juce::VST3PluginFormat format;
-    juce::OwnedArray<juce::PluginDescription> found;
-    format.findAllTypesForFile (found, vst3Bundle().getFullPathName());
-    if (found.isEmpty())
-        return nullptr;
-    juce::String error;
-    auto instance = format.createInstanceFromDescription (*found[0], sampleRate, blockSize, error);
-    return instance;
-}
+using TindrelHostTest::loadTindrel;
 
 struct ExpectedParameter
 {
@@ -55,8 +41,8 @@ TEST (Vst3Host, DescribesAStereoInstrumentWithMidiInAndOut)
 {
     juce::VST3PluginFormat format;
     juce::OwnedArray<juce::PluginDescription> found;
-    format.findAllTypesForFile (found, vst3Bundle().getFullPathName());
-    ASSERT_EQ (found.size(), 1) << vst3Bundle().getFullPathName();
+    format.findAllTypesForFile (found, TindrelHostTest::vst3Bundle().getFullPathName());
+    ASSERT_EQ (found.size(), 1) << TindrelHostTest::vst3Bundle().getFullPathName();
     const auto& d = *found[0];
     EXPECT_EQ (d.name, "Tindrel");
     EXPECT_EQ (d.manufacturerName, "Orvan");
