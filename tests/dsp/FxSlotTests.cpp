@@ -272,3 +272,17 @@ TEST (FxSlot, ResetClearsStatesButKeepsTheGenerator)
     for (float v : run.slot->bufferLeft)
         ASSERT_EQ (v, 0.0f);
 }
+
+TEST (TransientSnap, SilenceStaysSilentWhateverTheClipperOffset)
+{
+    // A constant step on silence would reach the slots after it (a chopper turns
+    // it into endless clicks).
+    SlotRun run (slotParams (13, 0.62f, 0.8f, 1.0f, 1.0f));
+    for (int i = 0; i < 4800; ++i)
+    {
+        float left = 0.0f, right = 0.0f;
+        run.frame (left, right);
+        ASSERT_EQ (left, 0.0f) << i;
+        ASSERT_EQ (right, 0.0f) << i;
+    }
+}

@@ -19,9 +19,13 @@ void processTransientSnap (SlotDSPState& s, float& left, float& right, const FxS
     const float makeUp = 1.0f / std::sqrt (drive);
     const float gain = 1.0f + 4.5f * p.p1 * std::fmax (s.envFast - s.envSlow, 0.0f);
     const float offset = 0.12f * p.p3;
+    // The offset only bends the clipper; what it adds by itself is taken back out,
+    // so silence stays silent instead of leaving a constant step for later slots
+    // (a chopper after this one turned it into endless clicks).
+    const float rest = softClip (drive * offset);
 
-    left = blend (inL, softClip (drive * (gain * inL + offset)) * makeUp, p.mix);
-    right = blend (inR, softClip (drive * (gain * inR - offset)) * makeUp, p.mix);
+    left = blend (inL, (softClip (drive * (gain * inL + offset)) - rest) * makeUp, p.mix);
+    right = blend (inR, (softClip (drive * (gain * inR - offset)) + rest) * makeUp, p.mix);
 }
 
 } // namespace Tindrel
