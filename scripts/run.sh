@@ -6,7 +6,7 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bash "$root/scripts/setup.sh"
 
-build="$root/build/release"
+build="$root/build/app"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTINDREL_BUILD_TESTS=OFF -DTINDREL_BUILD_BENCH=OFF
 cmake --build "$build" --parallel "$(nproc)" --target Tindrel_VST3 Tindrel_Standalone
 
