@@ -1,6 +1,7 @@
 #include "PluginProcessor.h"
 
 #include "session/PresetBuilder.h"
+#include "ui/PluginEditor.h"
 
 #include <cmath>
 #include <limits>
@@ -77,7 +78,7 @@ bool TindrelAudioProcessor::hasEditor() const
 
 juce::AudioProcessorEditor* TindrelAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new TindrelAudioProcessorEditor (*this);
 }
 
 bool TindrelAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

@@ -9,8 +9,8 @@ namespace Tindrel
 {
 namespace
 {
-constexpr int kMinBpm = 20;
-constexpr int kMaxBpm = 400;
+    constexpr int kMinBpm = 20;
+    constexpr int kMaxBpm = 400;
 } // namespace
 
 BpmReadout::BpmReadout()

@@ -12,9 +12,9 @@ namespace Tindrel
 {
 namespace
 {
-constexpr float kHeartZoneRight = 26.0f;
-constexpr float kSaveZoneSide = 19.0f;
-constexpr juce::uint32 kSavedFlashMs = 1100;
+    constexpr float kHeartZoneRight = 26.0f;
+    constexpr float kSaveZoneSide = 19.0f;
+    constexpr juce::uint32 kSavedFlashMs = 1100;
 } // namespace
 
 PresetPillButton::PresetPillButton()

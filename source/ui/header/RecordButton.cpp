@@ -10,12 +10,12 @@ namespace Tindrel
 {
 namespace
 {
-enum RecorderMenuItem
-{
-    toggleRecordingItem = 1,
-    revealLastRecordingItem,
-    openRecordingsFolderItem
-};
+    enum RecorderMenuItem
+    {
+        toggleRecordingItem = 1,
+        revealLastRecordingItem,
+        openRecordingsFolderItem
+    };
 } // namespace
 
 RecordButton::RecordButton (TindrelAudioProcessor& p) : processor (p)
@@ -58,16 +58,18 @@ void RecordButton::showRecorderMenu()
 
     auto options = juce::PopupMenu::Options().withTargetComponent (this).withParentComponent (
         findParentComponentOfClass<juce::AudioProcessorEditor>());
-    menu.showMenuAsync (options, [safeThis = juce::Component::SafePointer<RecordButton> (this)] (int result) {
-        if (safeThis == nullptr)
-            return;
-        if (result == toggleRecordingItem && safeThis->onToggleRecording)
-            safeThis->onToggleRecording();
-        else if (result == revealLastRecordingItem)
-            safeThis->processor.getLastRecordedFile().revealToUser();
-        else if (result == openRecordingsFolderItem && safeThis->onOpenRecordingsFolder)
-            safeThis->onOpenRecordingsFolder();
-    });
+    menu.showMenuAsync (options,
+                        [safeThis = juce::Component::SafePointer<RecordButton> (this)] (int result)
+                        {
+                            if (safeThis == nullptr)
+                                return;
+                            if (result == toggleRecordingItem && safeThis->onToggleRecording)
+                                safeThis->onToggleRecording();
+                            else if (result == revealLastRecordingItem)
+                                safeThis->processor.getLastRecordedFile().revealToUser();
+                            else if (result == openRecordingsFolderItem && safeThis->onOpenRecordingsFolder)
+                                safeThis->onOpenRecordingsFolder();
+                        });
 }
 
 void RecordButton::paint (juce::Graphics& g)

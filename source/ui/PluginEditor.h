@@ -1,0 +1,127 @@
+#pragma once
+
+#include "engine/PluginProcessor.h"
+#include "ui/header/BpmReadout.h"
+#include "ui/header/PresetPillButton.h"
+#include "ui/header/RecordButton.h"
+#include "ui/theme/HardwareIconButton.h"
+#include "ui/theme/OrvanKnob.h"
+#include "ui/theme/TindrelLookAndFeel.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <memory>
+
+namespace Tindrel
+{
+// The plug-in window. It owns every on-screen control but no session data: each
+// gesture reads a record from the processor, changes it and writes it back, and the
+// sync functions copy processor state into the controls without notifications.
+// Message thread only.
+class TindrelAudioProcessorEditor : public juce::AudioProcessorEditor, private juce::Timer
+{
+public:
+    enum WorkspaceView : int
+    {
+        KitGroove = 0,
+        MasterFx = 1
+    };
+
+    explicit TindrelAudioProcessorEditor (TindrelAudioProcessor&);
+    ~TindrelAudioProcessorEditor() override;
+
+    void paint (juce::Graphics&) override;
+    bool keyPressed (const juce::KeyPress&) override;
+    bool keyStateChanged (bool isKeyDown) override;
+    void resized() override;
+
+    void setWorkspaceView (int view);
+    int getWorkspaceView() const noexcept { return workspaceView; }
+    int getSelectedVoiceIndex() const noexcept { return selectedVoiceIndex; }
+
+    void syncAllFromProcessor();
+    void syncHeaderBar();
+    void syncVoiceInspector();
+    void syncGlobalStrip();
+    void syncUpdateStatusUi();
+    void updateActiveKnobLfoVisuals();
+
+    void openSettingsMenu();
+    // The gear menu as it would open now, and what choosing item `result` does (0 does nothing).
+    juce::PopupMenu buildSettingsMenu() const;
+    void handleSettingsMenuResult (int result);
+    void toggleMidiMapMode (bool on);
+    void startDirectMidiLearn (const MidiTarget& target);
+    void drainMidiUiActions();
+    void toggleRecordWithSaveDialog();
+
+private:
+    void timerCallback() override;
+
+    void configureHeader();
+    void configureVoiceInspector();
+    void configureKnobs();
+    void configureWorkspaceTabs();
+    void addKeyboardlessChild (juce::Component& child, bool visible = true);
+
+    // Callbacks of the header widgets.
+    void setTempoFromEditor (float bpm);
+    void showReadoutTempo (double bpm);
+    void handleHeartClicked();
+    void handleSaveClicked();
+    void saveOverCurrentUserPreset();
+    void openQuickSaveWithSuggestedName();
+    void flashSavedAndResync();
+    void offerToSaveRecordedTake (const juce::File& take);
+
+    // Edits shared by the controls, the keys and the MIDI actions.
+    void flipTransport();
+    void applyUndoStep (bool redoStep);
+    void applyMidiActionBits (std::uint64_t actions, bool& refresh);
+    void applyMidiLaneActions (const std::array<std::uint32_t, kNumMidiLaneActionSets>& lanes, bool& refresh);
+    bool releaseStaleAuditionKeys(); // true when a held key was let go
+
+    int clampedSelectedVoice() const;
+    bool isRecording() const { return processorRef.isRecording(); }
+
+    TindrelAudioProcessor& processorRef;
+    Theme::TindrelLookAndFeel lookAndFeel;
+    int selectedVoiceIndex = 0;
+    int workspaceView = KitGroove;
+    int lastPlayingBank = 0;
+    bool lastRecordingActive = false;
+    bool lastSessionModified = false;
+    juce::int64 lastUpdateCounter = 0;
+    std::array<bool, kNumVoices> heldAuditionKeys{};
+    ChamberVisualTelemetry telemetry;
+
+    juce::TextButton playButton;
+    RecordButton recordButton;
+    juce::Slider tempoKnob;
+    BpmReadout bpmReadout;
+    Theme::HardwareIconButton bpmLockButton{ "BpmLock", Theme::HardwareIconButton::IconKind::Lock };
+    juce::ComboBox speedBox, keyBox, scaleBox;
+    juce::TextButton keyLockButton;
+    juce::TextButton prevPresetButton;
+    PresetPillButton presetPill;
+    juce::TextButton nextPresetButton;
+    juce::TextButton mutateButton, exportButton;
+    Theme::HardwareIconButton settingsButton{ "Audio", Theme::HardwareIconButton::IconKind::Gear };
+    juce::ComboBox roleBox, modelBox;
+    Theme::HardwareIconButton voiceLockButton{ "VoiceLock", Theme::HardwareIconButton::IconKind::Lock };
+    Theme::HardwareIconButton voiceDiceButton{ "VoiceDice", Theme::HardwareIconButton::IconKind::Dice };
+    juce::TextButton hitButton;
+    std::array<std::unique_ptr<Theme::OrvanKnob>, 8> voiceKnobs;
+    std::array<std::unique_ptr<Theme::OrvanKnob>, 6> globalKnobs;
+    juce::TextButton kitGrooveTab, masterFxTab;
+    juce::TextButton midiMapButton;
+    juce::TextButton statusBadgeButton;
+    std::unique_ptr<juce::FileChooser> recordingChooser;
+
+    juce::Rectangle<int> fieldArea, voiceInspectorArea, globalStripArea, stepMatrixArea, outputMeterArea, tabRowArea,
+        tabMeterArea;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TindrelAudioProcessorEditor)
+};
+} // namespace Tindrel

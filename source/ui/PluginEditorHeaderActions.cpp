@@ -1,0 +1,89 @@
+#include "ui/PluginEditor.h"
+
+#include "ui/header/RecordedTake.h"
+
+#include <cmath>
+
+// What the header's tempo readout, preset pill and record key do in the session.
+namespace Tindrel
+{
+void TindrelAudioProcessorEditor::setTempoFromEditor (float bpm)
+{
+    const int tempo = juce::jlimit (20, 400, (int)std::round (bpm));
+    auto globals = processorRef.getGlobalParams();
+    globals.bpm = (float)tempo;
+    processorRef.setGlobalParams (globals);
+    tempoKnob.setValue (tempo, juce::dontSendNotification);
+    bpmReadout.showBpm (tempo);
+}
+
+void TindrelAudioProcessorEditor::flashSavedAndResync()
+{
+    syncHeaderBar();
+    presetPill.triggerSavedFlash();
+}
+
+void TindrelAudioProcessorEditor::saveOverCurrentUserPreset()
+{
+    if (processorRef.saveCurrentAsUserPreset (processorRef.getCurrentPresetDisplayName()))
+        flashSavedAndResync();
+}
+
+void TindrelAudioProcessorEditor::openQuickSaveWithSuggestedName()
+{
+    presetPill.openQuickSave (processorRef.suggestNextMutationName());
+}
+
+void TindrelAudioProcessorEditor::handleHeartClicked()
+{
+    if (processorRef.isSessionModified())
+    {
+        // A mutated session is first kept as a favourite user preset.
+        if (processorRef.saveMutatedSnapshot (true).isNotEmpty())
+            flashSavedAndResync();
+        return;
+    }
+    const auto key = processorRef.getCurrentPresetFavoriteKey();
+    if (key.isEmpty())
+        return;
+    processorRef.getPresetLibrary().toggleFavorite (key);
+    syncHeaderBar();
+}
+
+void TindrelAudioProcessorEditor::handleSaveClicked()
+{
+    if (processorRef.isUserPresetActive())
+        saveOverCurrentUserPreset();
+    else
+        openQuickSaveWithSuggestedName();
+}
+
+void TindrelAudioProcessorEditor::toggleRecordWithSaveDialog()
+{
+    if (!isRecording())
+    {
+        processorRef.startWavRecording();
+        resized();
+        recordButton.repaint();
+        return;
+    }
+
+    const auto take = processorRef.stopWavRecording();
+    resized();
+    recordButton.repaint();
+    if (isRecordedTakeWorthSaving (take))
+        offerToSaveRecordedTake (take);
+}
+
+void TindrelAudioProcessorEditor::offerToSaveRecordedTake (const juce::File& take)
+{
+    const auto suggested =
+        TindrelAudioProcessor::getRecordingsDirectory().getChildFile (processorRef.getSuggestedExportStemName() + "_Live.wav");
+    recordingChooser = std::make_unique<juce::FileChooser> ("Save Recorded Audio (24-bit WAV)", suggested, "*.wav");
+    // The handler holds only the take's path, so it is safe after the editor is gone.
+    recordingChooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles |
+                                       juce::FileBrowserComponent::warnAboutOverwriting,
+                                   [take] (const juce::FileChooser& chooser)
+                                   { finishRecordedTakeSave (take, chooser.getResult()); });
+}
+} // namespace Tindrel

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace Tindrel
+{
+// A take holds audio only when it is larger than a bare 44-byte WAV header.
+bool isRecordedTakeWorthSaving (const juce::File& take);
+
+// Where a take chosen in the save dialog ends up: the chosen file with ".wav" appended when it lacks it.
+juce::File recordedTakeTargetFor (const juce::File& chosen);
+
+// Answers the save dialog: no file (cancel) deletes the take; otherwise the take
+// replaces the target, moved or, when moving fails, copied (the take is deleted
+// only after a successful copy). Returns where the audio now is.
+juce::File finishRecordedTakeSave (const juce::File& take, const juce::File& chosen);
+} // namespace Tindrel
