@@ -1,6 +1,6 @@
 #include "ui/header/BpmReadout.h"
 
-#include "ui/header/InlineTextEditorStyle.h"
+#include "ui/header/InlineTextEditor.h"
 #include "ui/theme/HardwareSurfaces.h"
 #include "ui/theme/ThemeFont.h"
 #include "ui/theme/ThemePalette.h"
@@ -70,12 +70,8 @@ void BpmReadout::beginEdit()
 {
     if (isEditing())
         return;
-    digitsEditor.setText (juce::String (bpm), juce::dontSendNotification);
     placeEditor();
-    digitsEditor.setVisible (true);
-    digitsEditor.toFront (false);
-    digitsEditor.grabKeyboardFocus();
-    digitsEditor.selectAll();
+    openInlineTextEditor (digitsEditor, juce::String (bpm));
     repaint();
 }
 

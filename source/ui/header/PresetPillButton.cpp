@@ -1,6 +1,6 @@
 #include "ui/header/PresetPillButton.h"
 
-#include "ui/header/InlineTextEditorStyle.h"
+#include "ui/header/InlineTextEditor.h"
 #include "ui/theme/HardwareSurfaces.h"
 #include "ui/theme/ThemeFont.h"
 #include "ui/theme/ThemeIcons.h"
@@ -102,12 +102,8 @@ void PresetPillButton::mouseDown (const juce::MouseEvent& event)
 
 void PresetPillButton::openQuickSave (const juce::String& suggestedName)
 {
-    nameEditor.setText (suggestedName, juce::dontSendNotification);
     placeNameEditor();
-    nameEditor.setVisible (true);
-    nameEditor.toFront (false);
-    nameEditor.grabKeyboardFocus();
-    nameEditor.selectAll();
+    openInlineTextEditor (nameEditor, suggestedName);
     repaint();
 }
 

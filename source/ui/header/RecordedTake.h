@@ -4,7 +4,8 @@
 
 namespace Tindrel
 {
-// A take holds audio only when it is larger than a bare 44-byte WAV header.
+// A take is offered for saving only when it holds audio beyond its WAV header
+// (a file that cannot be read as WAV but is larger than a header is offered too).
 bool isRecordedTakeWorthSaving (const juce::File& take);
 
 // Where a take chosen in the save dialog ends up: the chosen file with ".wav" appended when it lacks it.

@@ -1,4 +1,4 @@
-#include "ui/header/InlineTextEditorStyle.h"
+#include "ui/header/InlineTextEditor.h"
 
 #include "ui/theme/ThemeFont.h"
 #include "ui/theme/ThemePalette.h"
@@ -16,5 +16,14 @@ void applyInlineTextEditorStyle (juce::TextEditor& editor)
     editor.setColour (juce::TextEditor::highlightColourId, Theme::accentSapphire.withAlpha (0.55f));
     editor.setColour (juce::TextEditor::highlightedTextColourId, juce::Colours::white);
     editor.setColour (juce::CaretComponent::caretColourId, Theme::accentGlacier);
+}
+
+void openInlineTextEditor (juce::TextEditor& editor, const juce::String& text)
+{
+    editor.setText (text, juce::dontSendNotification);
+    editor.setVisible (true);
+    editor.toFront (false);
+    editor.grabKeyboardFocus();
+    editor.selectAll();
 }
 } // namespace Tindrel
