@@ -154,6 +154,7 @@ bool hasCaptionStartingWith (const std::vector<juce::String>& captions, const ju
 
 TEST_F (EditorMidiActions, SettingsMenuOffersClearingOnlyWhatExists)
 {
+    processor.clearAllKnobLfos(); // the default session modulates some knobs
     auto captions = menuCaptions (editor->buildSettingsMenu());
     EXPECT_FALSE (hasCaptionStartingWith (captions, "Clear All MIDI Mappings"));
     EXPECT_FALSE (hasCaptionStartingWith (captions, "Clear All Knob LFOs"));

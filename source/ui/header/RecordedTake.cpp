@@ -1,5 +1,9 @@
 #include "ui/header/RecordedTake.h"
 
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <memory>
+
 namespace Tindrel
 {
 namespace
@@ -9,7 +13,13 @@ namespace
 
 bool isRecordedTakeWorthSaving (const juce::File& take)
 {
-    return take.existsAsFile() && take.getSize() > kBareWavHeaderBytes;
+    if (!take.existsAsFile() || take.getSize() <= kBareWavHeaderBytes)
+        return false;
+    // The writer's header is larger than the minimal 44 bytes, so size alone does
+    // not show whether any audio arrived: ask the file itself.
+    juce::WavAudioFormat wav;
+    const std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (take.createInputStream().release(), true));
+    return reader == nullptr || reader->lengthInSamples > 0;
 }
 
 juce::File recordedTakeTargetFor (const juce::File& chosen)
