@@ -91,7 +91,7 @@ namespace
                                       int margin, int width, int height)
     {
         auto coverage = renderCoverage (path, bounds, scale, margin, width, height, 0.0f);
-        if (spread == 0.0f)
+        if (std::abs (spread) < 0.001f)
             return coverage;
 
         const auto rim = renderCoverage (path, bounds, scale, margin, width, height, 2.0f * std::abs (spread));
