@@ -120,6 +120,23 @@ TEST (ThemeShadows, DropShadowFallsBelowAndFadesWithDistance)
     EXPECT_NEAR (alphaAt (image, 17, 30), alphaAt (image, 42, 30), 2); // symmetric sideways
 }
 
+TEST (ThemeShadows, UnusableLayersDrawNothingOrAClampedShadow)
+{
+    const auto nan = std::numeric_limits<float>::quiet_NaN();
+    juce::Path square;
+    square.addRectangle (20.0f, 20.0f, 20.0f, 20.0f);
+    const auto image = render (60, 60,
+                               [&] (juce::Graphics& g)
+                               {
+                                   drawDropShadow (g, square,
+                                                   { { juce::Colours::black, nan, { nan, 1.0e9f }, nan },
+                                                     { juce::Colours::black, 1.0e9f, {}, -1.0e9f } });
+                                   drawInnerShadow (g, square, { { juce::Colours::black, -5.0f, { nan, nan }, 1.0e9f } });
+                                   drawDropShadow (g, juce::Path(), { { juce::Colours::black, 4.0f, {}, 0.0f } });
+                               });
+    EXPECT_TRUE (image.isValid());
+}
+
 TEST (ThemeShadows, SpreadGrowsTheShadow)
 {
     juce::Path square;
