@@ -15,7 +15,7 @@ namespace
         g.drawRoundedRectangle (juce::Rectangle<float> (q, q).withCentre (centre), 0.22f * q, 1.25f);
         const auto pip = std::max (0.095f * q, 1.0f);
         const auto offset = 0.24f * q;
-        for (const auto [dx, dy] :
+        for (const auto& [dx, dy] :
              { std::pair{ -1, -1 }, std::pair{ 1, -1 }, std::pair{ 0, 0 }, std::pair{ -1, 1 }, std::pair{ 1, 1 } })
             g.fillEllipse (juce::Rectangle<float> (2.0f * pip, 2.0f * pip)
                                .withCentre ({ centre.x + (float)dx * offset, centre.y + (float)dy * offset }));

@@ -91,7 +91,7 @@ namespace
                                       int margin, int width, int height)
     {
         auto coverage = renderCoverage (path, bounds, scale, margin, width, height, 0.0f);
-        if (spread == 0.0f)
+        if (std::abs (spread) < 0.001f)
             return coverage;
 
         const auto rim = renderCoverage (path, bounds, scale, margin, width, height, 2.0f * std::abs (spread));
@@ -116,6 +116,20 @@ namespace
             for (int x = 0; x < data.width; ++x)
                 line[x] = (juce::uint8) (255 - line[x]);
         }
+    }
+
+    float finiteWithin (float value, float limit)
+    {
+        return std::isfinite (value) ? juce::jlimit (-limit, limit, value) : 0.0f;
+    }
+
+    // Layers from anywhere: blur, spread and offset are kept finite and within reach of a mask.
+    ShadowLayer sanitised (const ShadowLayer& layer)
+    {
+        return { layer.colour,
+                 std::max (0.0f, finiteWithin (layer.radius, 256.0f)),
+                 { finiteWithin (layer.offset.x, 1024.0f), finiteWithin (layer.offset.y, 1024.0f) },
+                 finiteWithin (layer.spread, 256.0f) };
     }
 
     const ShadowMask* findOrRenderMask (const juce::Path& path, juce::Rectangle<float> bounds, const ShadowLayer& layer,
@@ -172,9 +186,12 @@ void drawDropShadow (juce::Graphics& g, const juce::Path& path, const std::vecto
         return;
 
     const auto scale = devicePixelScale (g);
-    for (const auto& layer : layers)
+    for (const auto& requested : layers)
+    {
+        const auto layer = sanitised (requested);
         if (const auto* mask = findOrRenderMask (path, bounds, layer, scale, false))
             drawMask (g, *mask, bounds, layer, scale);
+    }
 }
 
 void drawInnerShadow (juce::Graphics& g, const juce::Path& path, const std::vector<ShadowLayer>& layers)
@@ -186,8 +203,11 @@ void drawInnerShadow (juce::Graphics& g, const juce::Path& path, const std::vect
     const auto scale = devicePixelScale (g);
     const juce::Graphics::ScopedSaveState savedState (g);
     g.reduceClipRegion (path);
-    for (const auto& layer : layers)
+    for (const auto& requested : layers)
+    {
+        const auto layer = sanitised (requested);
         if (const auto* mask = findOrRenderMask (path, bounds, layer, scale, true))
             drawMask (g, *mask, bounds, layer, scale);
+    }
 }
 } // namespace Tindrel::Theme

@@ -27,7 +27,7 @@ namespace
 
 TindrelLookAndFeel::TindrelLookAndFeel() : juce::LookAndFeel_V4 (makeColourScheme())
 {
-    const std::initializer_list<std::pair<int, juce::Colour>> colours{
+    const std::initializer_list<std::pair<int, juce::Colour>> paletteIds{
         { juce::ResizableWindow::backgroundColourId, bgMain },
         { juce::DocumentWindow::textColourId, textPrimary },
         { juce::PopupMenu::backgroundColourId, juce::Colours::transparentBlack },
@@ -56,7 +56,7 @@ TindrelLookAndFeel::TindrelLookAndFeel() : juce::LookAndFeel_V4 (makeColourSchem
         { juce::TextButton::textColourOffId, textRow },
         { juce::TextButton::textColourOnId, juce::Colours::white },
     };
-    for (const auto& [id, colour] : colours)
+    for (const auto& [id, colour] : paletteIds)
         setColour (id, colour);
 }
 
