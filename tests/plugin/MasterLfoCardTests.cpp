@@ -151,7 +151,8 @@ TEST_F (LfoCardFixture, MeterAndCardPaintAtOddSizes)
 {
     card.syncLfo ({ true, 0, 6, 0, 0.35f }, false);
     for (float live : { 0.0f, -1.0f, 3.0f, std::numeric_limits<float>::quiet_NaN() })
-        for (auto size : { juce::Point<int> (0, 0), juce::Point<int> (9, 7), juce::Point<int> (60, 40), juce::Point<int> (330, 150) })
+        for (auto size :
+             { juce::Point<int> (0, 0), juce::Point<int> (9, 7), juce::Point<int> (60, 40), juce::Point<int> (330, 150) })
         {
             card.liveValue = live;
             card.setSize (size.x, size.y);

@@ -51,10 +51,8 @@ TEST_F (MorphPadFixture, ClicksOnPolesAndCentroidStoreTheirWeights)
         float signal, warp;
     };
     const Case cases[] = {
-        { { 24.0f, 24.0f }, 0.0f, 0.0f },
-        { { 224.0f, 24.0f }, 1.0f, 0.0f },
-        { { 124.0f, 164.0f }, 0.0f, 1.0f },
-        { { 124.0f, 212.0f / 3.0f }, 1.0f / 3.0f, 1.0f / 3.0f },
+        { { 24.0f, 24.0f }, 0.0f, 0.0f },   { { 224.0f, 24.0f }, 1.0f, 0.0f },
+        { { 124.0f, 164.0f }, 0.0f, 1.0f }, { { 124.0f, 212.0f / 3.0f }, 1.0f / 3.0f, 1.0f / 3.0f },
         { { 0.0f, 0.0f }, 0.0f, 0.0f },    // outside, beyond FOLEY: negative weights count as 0
         { { 300.0f, 24.0f }, 1.0f, 0.0f }, // outside, beyond SIGNAL
     };
@@ -137,7 +135,8 @@ TEST_F (MorphPadFixture, PaintsAtOddSizesAndWithNonFiniteValues)
     for (int i = 0; i < 10; ++i)
         pad.setTelemetry (liveAt (0.1f * (float)i, 0.05f * (float)i));
     pad.setTelemetry (liveAt (std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()));
-    for (auto size : { juce::Point<int> (0, 0), juce::Point<int> (1, 1), juce::Point<int> (30, 400), juce::Point<int> (248, 186) })
+    for (auto size :
+         { juce::Point<int> (0, 0), juce::Point<int> (1, 1), juce::Point<int> (30, 400), juce::Point<int> (248, 186) })
     {
         pad.setSize (size.x, size.y);
         setOrbiter (false);
@@ -176,7 +175,8 @@ TEST_F (RadiusBarFixture, PressAndDragSetTheRadiusAndSwitchTheOrbiterOn)
         float x, radius;
     };
     // n = (x - 4) / (108 - 8), radius = 0.15 + 0.7 n.
-    for (const auto& c : { Case{ 4.0f, 0.15f }, Case{ 54.0f, 0.5f }, Case{ 104.0f, 0.85f }, Case{ -50.0f, 0.15f }, Case{ 500.0f, 0.85f } })
+    for (const auto& c :
+         { Case{ 4.0f, 0.15f }, Case{ 54.0f, 0.5f }, Case{ 104.0f, 0.85f }, Case{ -50.0f, 0.15f }, Case{ 500.0f, 0.85f } })
     {
         bar.mouseDrag (mouseAt (bar, { c.x, 12.0f }));
         EXPECT_NEAR (master().orbitRadius, c.radius, 1e-5f) << c.x;

@@ -75,12 +75,14 @@ TEST_F (SculptPanelFixture, SyncShowsRatesLocksAndFilterStateWithoutCallbacks)
         EXPECT_EQ (panel.orbitRateBox.getText(), c.shown) << c.storedRate;
     }
 
-    editMaster ([] (MasterFxParams& m) {
-        m.sculptOn = false;
-        m.sculptReso = 0.6f;
-        m.orbitOn = true;
-        m.lfos[1].enabled = true;
-    });
+    editMaster (
+        [] (MasterFxParams& m)
+        {
+            m.sculptOn = false;
+            m.sculptReso = 0.6f;
+            m.orbitOn = true;
+            m.lfos[1].enabled = true;
+        });
     auto locks = processor.getLockState();
     locks.morph = true;
     locks.fK[2] = true;
@@ -115,8 +117,8 @@ TEST_F (SculptPanelFixture, ChoosingAnOrbitRateWritesOnlyTheSession)
 TEST_F (SculptPanelFixture, KnobsEditTheFilterButNeverSwitchItOn)
 {
     ASSERT_FALSE (master().sculptOn);
-    float MasterFxParams::* fields[] = { &MasterFxParams::sculptCutoff, &MasterFxParams::sculptReso,
-                                         &MasterFxParams::sculptMorph, &MasterFxParams::sculptDrive };
+    float MasterFxParams::*fields[] = { &MasterFxParams::sculptCutoff, &MasterFxParams::sculptReso, &MasterFxParams::sculptMorph,
+                                        &MasterFxParams::sculptDrive };
     for (int i = 0; i < 4; ++i)
     {
         knob (i).onValueChange (0.1 * (i + 3));
@@ -243,9 +245,9 @@ TEST_F (SculptPanelFixture, KnobCaptionsFollowTheFilterScales)
         const char* caption;
     };
     const Case cases[] = {
-        { 0, 0.0, "52Hz" },   { 0, 1.0, "17.7k" }, { 0, 0.4, "535Hz" }, { 0, 0.5, "959Hz" }, { 0, 0.508, "1.0k" },
-        { 1, 0.24, "24%" },   { 2, 0.0, "LP" },    { 2, 0.2, "LP/BP" }, { 2, 0.5, "BP" },    { 2, 0.58, "BP/HP" },
-        { 2, 0.8, "HP" },     { 3, 0.08, "8%" },
+        { 0, 0.0, "52Hz" },   { 0, 1.0, "17.7k" },  { 0, 0.4, "535Hz" }, { 0, 0.5, "959Hz" },
+        { 0, 0.508, "1.0k" }, { 1, 0.24, "24%" },   { 2, 0.0, "LP" },    { 2, 0.2, "LP/BP" },
+        { 2, 0.5, "BP" },     { 2, 0.58, "BP/HP" }, { 2, 0.8, "HP" },    { 3, 0.08, "8%" },
     };
     for (const auto& c : cases)
         EXPECT_EQ (knob (c.knobIndex).formatter (c.value), c.caption) << c.knobIndex << " " << c.value;
@@ -296,10 +298,26 @@ TEST_F (SculptPanelFixture, MidiTargetsListThePanelThenBothCards)
     panel.collectMidiTargets (&overlay, items);
     ASSERT_EQ (items.size(), 20u);
 
-    const char* labels[] = { "Morph Signal", "Morph Warp", "Randomize Morph", "Morph Orbiter", "Orbit Rate",
-                             "Orbit Radius", "Randomize Sculpt Filter", "Sculpt Filter Power", "Sculpt Cutoff",
-                             "Sculpt Reso", "Sculpt Morph", "Sculpt Drive", "LFO 1 Randomize", "LFO 1 Power",
-                             "LFO 1 Rate", "LFO 1 Depth", "LFO 2 Randomize", "LFO 2 Power", "LFO 2 Rate", "LFO 2 Depth" };
+    const char* labels[] = { "Morph Signal",
+                             "Morph Warp",
+                             "Randomize Morph",
+                             "Morph Orbiter",
+                             "Orbit Rate",
+                             "Orbit Radius",
+                             "Randomize Sculpt Filter",
+                             "Sculpt Filter Power",
+                             "Sculpt Cutoff",
+                             "Sculpt Reso",
+                             "Sculpt Morph",
+                             "Sculpt Drive",
+                             "LFO 1 Randomize",
+                             "LFO 1 Power",
+                             "LFO 1 Rate",
+                             "LFO 1 Depth",
+                             "LFO 2 Randomize",
+                             "LFO 2 Power",
+                             "LFO 2 Rate",
+                             "LFO 2 Depth" };
     for (size_t i = 0; i < items.size(); ++i)
         EXPECT_EQ (items[i].label, labels[i]) << i;
 
@@ -317,11 +335,13 @@ TEST_F (SculptPanelFixture, MidiTargetsListThePanelThenBothCards)
 
 TEST_F (SculptPanelFixture, PaintsAtEveryLayoutSize)
 {
-    editMaster ([] (MasterFxParams& m) {
-        m.sculptOn = true;
-        m.orbitOn = true;
-        m.lfos[0].enabled = true;
-    });
+    editMaster (
+        [] (MasterFxParams& m)
+        {
+            m.sculptOn = true;
+            m.orbitOn = true;
+            m.lfos[0].enabled = true;
+        });
     panel.syncFromProcessor();
     ChamberVisualTelemetry t;
     for (int i = 0; i < 40; ++i)
@@ -333,7 +353,8 @@ TEST_F (SculptPanelFixture, PaintsAtEveryLayoutSize)
     }
     saveScreenshotIfAsked (panel, "sculpt_panel.png");
 
-    for (auto size : { juce::Point<int> (0, 0), juce::Point<int> (7, 3), juce::Point<int> (120, 60), juce::Point<int> (2400, 900) })
+    for (auto size :
+         { juce::Point<int> (0, 0), juce::Point<int> (7, 3), juce::Point<int> (120, 60), juce::Point<int> (2400, 900) })
     {
         panel.setSize (size.x, size.y);
         paintToImage (panel);

@@ -26,8 +26,7 @@ namespace
 } // namespace
 
 SculptPanelComponent::LfoCard::LfoCard (TindrelAudioProcessor& p, int index)
-    : processor (p), lfoIndex (juce::jlimit (0, kNumMasterLfos - 1, index)),
-      depthKnob ("DEPTH", -1.0, 1.0, 0.35, formatDepth)
+    : processor (p), lfoIndex (juce::jlimit (0, kNumMasterLfos - 1, index)), depthKnob ("DEPTH", -1.0, 1.0, 0.35, formatDepth)
 {
     setUpKeys();
     setUpBoxes();
@@ -114,7 +113,7 @@ void SculptPanelComponent::LfoCard::storeLock (bool locked)
     lfoDice.setEnabled (!locked);
 }
 
-void SculptPanelComponent::LfoCard::storeBoxChoice (const juce::ComboBox& box, int MasterLfoParams::* field)
+void SculptPanelComponent::LfoCard::storeBoxChoice (const juce::ComboBox& box, int MasterLfoParams::*field)
 {
     // An emptied box is no choice, so it never writes an index of -1.
     const int id = box.getSelectedId();
@@ -169,8 +168,7 @@ void SculptPanelComponent::LfoCard::resized()
     lfoLock.setBounds (header.removeFromRight (22));
     header.removeFromRight (8);
     const int meterWidth = juce::jmin (header.getWidth(), 92);
-    meterBounds = { header.getRight() - meterWidth, 14, meterWidth,
-                    juce::jmax (header.getHeight() - 12, 0) };
+    meterBounds = { header.getRight() - meterWidth, 14, meterWidth, juce::jmax (header.getHeight() - 12, 0) };
 
     inner.removeFromTop (8);
     depthKnob.setBounds (inner.removeFromRight (76));

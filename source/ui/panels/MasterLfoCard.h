@@ -51,7 +51,7 @@ private:
     // Reads a fresh record, lets `change` edit this LFO, writes the record back.
     void editLfo (const std::function<void (MasterLfoParams&)>& change);
     void storeLock (bool locked);
-    void storeBoxChoice (const juce::ComboBox&, int MasterLfoParams::* field);
+    void storeBoxChoice (const juce::ComboBox&, int MasterLfoParams::*field);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LfoCard)
 };

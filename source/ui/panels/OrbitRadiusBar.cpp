@@ -88,7 +88,8 @@ void SculptPanelComponent::OrbitRadiusBar::paint (juce::Graphics& g)
     const float n = juce::jlimit (0.0f, 1.0f, (finiteRadius (master.orbitRadius) - kMinRadius) / (kMaxRadius - kMinRadius));
     const float fillWidth = juce::jmax (innerWidth * n, 4.0f);
 
-    const auto fillColour = on ? accentSapphire.withAlpha (hovered ? 0.62f : 0.48f) : textMuted.withAlpha (hovered ? 0.28f : 0.18f);
+    const auto fillColour =
+        on ? accentSapphire.withAlpha (hovered ? 0.62f : 0.48f) : textMuted.withAlpha (hovered ? 0.28f : 0.18f);
     g.setColour (fillColour);
     g.fillRoundedRectangle (r.getX() + 2.0f, r.getY() + 2.0f, fillWidth, innerHeight, 4.5f);
 

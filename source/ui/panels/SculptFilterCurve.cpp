@@ -39,7 +39,7 @@ SculptPanelComponent::SculptFilterCurve::SculptFilterCurve (TindrelAudioProcesso
 }
 
 float SculptPanelComponent::SculptFilterCurve::responseLevelDb (float position, float cutoff, float resonance,
-                                                                 float morph) noexcept
+                                                                float morph) noexcept
 {
     const float cutoffHz = sculptCutoffHz (finiteOr (cutoff, 0.0f), kDisplaySampleRate);
     const float q = 0.65f + 4.5f * finiteOr (resonance, 0.0f);
@@ -107,9 +107,8 @@ void SculptPanelComponent::SculptFilterCurve::paint (juce::Graphics& g)
     {
         const float t = (float)i / (float)(kCurvePoints - 1);
         const float level = responseLevelDb (t, cutoff, resonance, morph);
-        const juce::Point<float> point (plot.left + t * plot.width,
-                                        clampInside (plot.baseline - level * 0.024f * plot.height, b.getY() + 6.0f,
-                                                     b.getBottom() - 6.0f));
+        const juce::Point<float> point (plot.left + t * plot.width, clampInside (plot.baseline - level * 0.024f * plot.height,
+                                                                                 b.getY() + 6.0f, b.getBottom() - 6.0f));
         if (i == 0)
             stroke.startNewSubPath (point);
         else

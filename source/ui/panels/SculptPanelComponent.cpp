@@ -41,7 +41,7 @@ namespace
     {
         const char* name;
         double defaultValue;
-        float MasterFxParams::* field;
+        float MasterFxParams::*field;
         juce::String (*format) (double);
         const char* learnLabel;
     };
@@ -88,9 +88,9 @@ SculptPanelComponent::SculptPanelComponent (TindrelAudioProcessor& p)
     setUpFilterKnobs();
     setUpLfoCards();
 
-    for (juce::Component* child : std::initializer_list<juce::Component*>{
-             &morphLock, &morphDice, morphPad.get(), &orbitButton, &orbitRateBox, orbitRadiusBar.get(), &filterLock,
-             &filterDice, &filterPower, filterCurve.get() })
+    for (juce::Component* child : std::initializer_list<juce::Component*>{ &morphLock, &morphDice, morphPad.get(), &orbitButton,
+                                                                           &orbitRateBox, orbitRadiusBar.get(), &filterLock,
+                                                                           &filterDice, &filterPower, filterCurve.get() })
         addAndMakeVisible (child);
     for (auto& knob : filterKnobs)
         addAndMakeVisible (*knob);
@@ -326,8 +326,8 @@ void SculptPanelComponent::forEachMidiTarget (const juce::Component* overlay, co
 
     const auto inOverlay = [overlay] (const juce::Component& control, juce::Rectangle<int> area)
     { return overlay->getLocalArea (&control, area).toFloat(); };
-    const auto add = [&] (const juce::Component& control, MidiTargetKind kind, int sub, const juce::String& label, float corner,
-                          bool compact)
+    const auto add =
+        [&] (const juce::Component& control, MidiTargetKind kind, int sub, const juce::String& label, float corner, bool compact)
     { sink (inOverlay (control, control.getLocalBounds()), makeMidiTarget (kind, sub), label, corner, compact); };
 
     const int padWidth = morphPad->getWidth();
@@ -428,7 +428,8 @@ void SculptPanelComponent::paint (juce::Graphics& g)
     const auto percent = [] (float v) { return juce::String (std::lround (100.0f * v)); };
     g.setFont (makeFont (8.8f, true));
     g.setColour (master.orbitOn ? accentGlacier : textRow.withAlpha (0.75f));
-    g.drawText ("F" + percent (weights.foleyWeight) + "  S" + percent (weights.signalWeight) + "  W" + percent (weights.warpWeight),
+    g.drawText ("F" + percent (weights.foleyWeight) + "  S" + percent (weights.signalWeight) + "  W" +
+                    percent (weights.warpWeight),
                 morphCard.getRight() - 172, morphCard.getY() + 10, 102, 14, juce::Justification::centredRight);
 
     const auto filterCard = filterCardBounds;

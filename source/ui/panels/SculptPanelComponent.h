@@ -38,7 +38,9 @@ public:
     static MidiTargetSink appendingTo (std::vector<TargetItem>& items)
     {
         return [&items] (juce::Rectangle<float> bounds, MidiTarget target, const juce::String& label, float cornerRadius,
-                         bool compact) { items.push_back ({ bounds, target, label, cornerRadius, compact }); };
+                         bool compact) {
+            items.push_back ({ bounds, target, label, cornerRadius, compact });
+        };
     }
 
     explicit SculptPanelComponent (TindrelAudioProcessor&);
