@@ -20,6 +20,9 @@ struct FilterCurveFixture : ::testing::Test
     {
         curve.setBounds (0, 0, 216, 120); // plot: left 8, top 10, 200 x 100
         curve.onChanged = [this] { ++changes; };
+        auto master = processor.getMasterFxParams();
+        master.sculptOn = false; // the factory preset loaded at start may run it
+        processor.setMasterFxParams (master);
     }
 
     MasterFxParams master() const { return processor.getMasterFxParams(); }
@@ -91,7 +94,7 @@ TEST (FilterCurveResponse, LevelsAreFlattenedAtTheirLimitsAndNonFiniteInputsStay
     for (int i = 0; i < Curve::kCurvePoints; ++i)
     {
         const float t = (float)i / (float)(Curve::kCurvePoints - 1);
-        for (float resonance : { 0.0f, 0.95f })
+        for (float resonance : { 0.0f, 1.0f })
             for (float morph : { 0.0f, 0.5f, 1.0f })
             {
                 const float level = Curve::responseLevelDb (t, 0.5f, resonance, morph);
@@ -99,7 +102,7 @@ TEST (FilterCurveResponse, LevelsAreFlattenedAtTheirLimitsAndNonFiniteInputsStay
                 lowest = std::min (lowest, level);
             }
     }
-    EXPECT_FLOAT_EQ (highest, 14.0f); // a sharp resonant peak
+    EXPECT_FLOAT_EQ (highest, 14.0f); // the resonant peak at full resonance
     EXPECT_FLOAT_EQ (lowest, -24.0f);
 
     const float nan = std::numeric_limits<float>::quiet_NaN();

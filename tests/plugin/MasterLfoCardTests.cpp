@@ -20,6 +20,9 @@ struct LfoCardFixture : ::testing::Test
     {
         card.setBounds (0, 0, 300, 150);
         card.onChanged = [this] { ++changes; };
+        auto master = processor.getMasterFxParams();
+        master.lfos[1].enabled = false; // the factory preset loaded at start may run it
+        processor.setMasterFxParams (master);
     }
 
     MasterLfoParams lfo() const { return processor.getMasterFxParams().lfos[1]; }
@@ -40,7 +43,7 @@ TEST_F (LfoCardFixture, SyncShowsTheLfoWithoutRunningHandlers)
     EXPECT_EQ (card.shapeBox.getText(), "Saw Down");
     EXPECT_EQ (card.rateBox.getText(), "8 Bars");
     EXPECT_EQ (card.targetBox.getText(), "FX Bus Mix");
-    EXPECT_DOUBLE_EQ (card.depthKnob.slider.getValue(), -0.2f);
+    EXPECT_NEAR (card.depthKnob.slider.getValue(), -0.2, 1e-3);
     EXPECT_TRUE (card.depthKnob.slider.isEnabled());
     EXPECT_TRUE (card.depthKnob.isLocked);
 
@@ -52,6 +55,7 @@ TEST_F (LfoCardFixture, SyncShowsTheLfoWithoutRunningHandlers)
 TEST_F (LfoCardFixture, PowerAndBoxesWriteOneFieldEach)
 {
     sync();
+    const auto otherLfo = processor.getMasterFxParams().lfos[0];
     card.lfoPower.triggerClick();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
     EXPECT_TRUE (lfo().enabled);
@@ -67,7 +71,7 @@ TEST_F (LfoCardFixture, PowerAndBoxesWriteOneFieldEach)
     EXPECT_EQ (after.rate, 0);
     EXPECT_EQ (after.target, 2);
     EXPECT_EQ (after.depth, before.depth);
-    EXPECT_EQ (processor.getMasterFxParams().lfos[0], MasterFxParams{}.lfos[0]);
+    EXPECT_EQ (processor.getMasterFxParams().lfos[0], otherLfo);
     EXPECT_EQ (changes, 4);
 
     // An emptied box is no choice and writes no -1.

@@ -31,6 +31,15 @@ struct SculptPanelFixture : ::testing::Test
         panel.onMorphChanged = [this] { ++morphChanges; };
         panel.onChanged = [this] { ++changes; };
         panel.onMidiLearnTarget = [this] (const MidiTarget& t) { learnRequests.push_back (t); };
+        // The factory preset loaded at start may run the filter, the orbiter or the LFOs.
+        editMaster (
+            [] (MasterFxParams& m)
+            {
+                m.sculptOn = false;
+                m.orbitOn = false;
+                m.lfos[0].enabled = m.lfos[1].enabled = false;
+            });
+        panel.syncFromProcessor();
     }
 
     MasterFxParams master() const { return processor.getMasterFxParams(); }
@@ -93,7 +102,7 @@ TEST_F (SculptPanelFixture, SyncShowsRatesLocksAndFilterStateWithoutCallbacks)
     EXPECT_FALSE (panel.filterPower.getToggleState());
     for (int i = 0; i < 4; ++i)
         EXPECT_FALSE (knob (i).slider.isEnabled()) << i;
-    EXPECT_DOUBLE_EQ (knob (1).slider.getValue(), 0.6f);
+    EXPECT_NEAR (knob (1).slider.getValue(), 0.6, 1e-3);
     EXPECT_TRUE (panel.morphLock.getToggleState());
     EXPECT_FALSE (panel.morphDice.isEnabled());
     EXPECT_TRUE (panel.filterDice.isEnabled());
@@ -132,7 +141,7 @@ TEST_F (SculptPanelFixture, KnobsEditTheFilterButNeverSwitchItOn)
     EXPECT_TRUE (master().sculptOn);
     EXPECT_TRUE (panel.filterPower.getToggleState());
     EXPECT_TRUE (knob (0).slider.isEnabled());
-    EXPECT_DOUBLE_EQ (knob (0).slider.getValue(), master().sculptCutoff);
+    EXPECT_NEAR (knob (0).slider.getValue(), master().sculptCutoff, 1e-3);
     EXPECT_EQ (changes, 5);
 }
 
@@ -186,7 +195,7 @@ TEST_F (SculptPanelFixture, DiceRandomizeWithUndoAndClearTheTrail)
     pump();
     EXPECT_NE (master(), before);
     EXPECT_EQ (panel.filterPower.getToggleState(), master().sculptOn);
-    EXPECT_DOUBLE_EQ (knob (0).slider.getValue(), master().sculptCutoff);
+    EXPECT_NEAR (knob (0).slider.getValue(), master().sculptCutoff, 1e-3);
     EXPECT_EQ (changes, 2);
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/PluginProcessor.h"
 #include "ui/panels/SculptCaptionItems.h"
+#include "ui/panels/SculptKeyRow.h"
 #include "ui/theme/Theme.h"
 
 namespace Tindrel
@@ -13,15 +14,6 @@ namespace
     {
         const auto percent = std::lround (100.0 * value);
         return (percent > 0 ? "+" : "") + juce::String (percent) + "%";
-    }
-
-    void setUpKey (Theme::HardwareIconButton& key, juce::Colour accent, bool togglesOnClick, const char* tooltip)
-    {
-        key.accent = accent;
-        key.setClickingTogglesState (togglesOnClick);
-        key.setMouseCursor (juce::MouseCursor::PointingHandCursor);
-        key.setWantsKeyboardFocus (false);
-        key.setTooltip (tooltip);
     }
 } // namespace
 
@@ -37,9 +29,9 @@ SculptPanelComponent::LfoCard::~LfoCard() = default;
 
 void SculptPanelComponent::LfoCard::setUpKeys()
 {
-    setUpKey (lfoLock, Theme::accentAmber, true, "Lock this Master LFO from randomization");
-    setUpKey (lfoDice, Theme::accentSapphire, false, "Randomize this Master LFO");
-    setUpKey (lfoPower, Theme::accentSapphire, true, "");
+    setUpHeaderKey (lfoLock, Theme::accentAmber, true, "Lock this Master LFO from randomization");
+    setUpHeaderKey (lfoDice, Theme::accentSapphire, false, "Randomize this Master LFO");
+    setUpHeaderKey (lfoPower, Theme::accentSapphire, true, "");
     for (auto* key : { &lfoLock, &lfoDice, &lfoPower })
         addAndMakeVisible (*key);
 
@@ -161,11 +153,7 @@ void SculptPanelComponent::LfoCard::resized()
     juce::Rectangle<int> inner (10, 8, juce::jmax (getWidth() - 20, 0), juce::jmax (getHeight() - 16, 0));
 
     auto header = inner.removeFromTop (22);
-    lfoPower.setBounds (header.removeFromRight (22));
-    header.removeFromRight (4);
-    lfoDice.setBounds (header.removeFromRight (22));
-    header.removeFromRight (4);
-    lfoLock.setBounds (header.removeFromRight (22));
+    layOutKeysFromRight (header, { &lfoPower, &lfoDice, &lfoLock }, 22, 4);
     header.removeFromRight (8);
     const int meterWidth = juce::jmin (header.getWidth(), 92);
     meterBounds = { header.getRight() - meterWidth, 14, meterWidth, juce::jmax (header.getHeight() - 12, 0) };

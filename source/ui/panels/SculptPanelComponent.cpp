@@ -8,6 +8,7 @@
 #include "ui/panels/SculptCaptionItems.h"
 #include "ui/panels/SculptFilterCurve.h"
 #include "ui/panels/SculptFrequencyScale.h"
+#include "ui/panels/SculptKeyRow.h"
 #include "ui/theme/KnobValueFormat.h"
 #include "ui/theme/Theme.h"
 
@@ -55,15 +56,6 @@ namespace
 
     constexpr int kMorphReadoutHeight = 28;
 
-    void setUpIconKey (Theme::HardwareIconButton& key, juce::Colour accent, bool togglesOnClick, const char* tooltip)
-    {
-        key.setMouseCursor (juce::MouseCursor::PointingHandCursor);
-        key.setWantsKeyboardFocus (false);
-        key.setTooltip (tooltip);
-        key.accent = accent;
-        key.setClickingTogglesState (togglesOnClick);
-    }
-
     void call (const std::function<void()>& callback)
     {
         if (callback)
@@ -104,11 +96,11 @@ SculptPanelComponent::~SculptPanelComponent() = default;
 
 void SculptPanelComponent::setUpKeys()
 {
-    setUpIconKey (morphLock, Theme::accentAmber, true, "Lock 3-Pole Morph & Orbiter from randomization");
-    setUpIconKey (morphDice, Theme::accentSapphire, false, "Randomize Morph position & Orbiter");
-    setUpIconKey (filterLock, Theme::accentAmber, true, "Lock Master Sculpt Filter from randomization");
-    setUpIconKey (filterDice, Theme::accentSapphire, false, "Randomize Master Sculpt Filter");
-    setUpIconKey (filterPower, Theme::accentSapphire, true, "");
+    setUpHeaderKey (morphLock, Theme::accentAmber, true, "Lock 3-Pole Morph & Orbiter from randomization");
+    setUpHeaderKey (morphDice, Theme::accentSapphire, false, "Randomize Morph position & Orbiter");
+    setUpHeaderKey (filterLock, Theme::accentAmber, true, "Lock Master Sculpt Filter from randomization");
+    setUpHeaderKey (filterDice, Theme::accentSapphire, false, "Randomize Master Sculpt Filter");
+    setUpHeaderKey (filterPower, Theme::accentSapphire, true, "");
 
     morphLock.onClick = [this]
     {
@@ -374,9 +366,7 @@ void SculptPanelComponent::resized()
 
     juce::Rectangle<int> morphInner (20, 18, juce::jmax (morphWidth - 20, 0), juce::jmax (cardHeight - 16, 0));
     auto morphHeader = morphInner.removeFromTop (24);
-    morphDice.setBounds (morphHeader.removeFromRight (24));
-    morphHeader.removeFromRight (5);
-    morphLock.setBounds (morphHeader.removeFromRight (24));
+    layOutKeysFromRight (morphHeader, { &morphDice, &morphLock }, 24, 5);
     morphInner.removeFromTop (6);
     auto bottomRow = morphInner.removeFromBottom (24);
     morphInner.removeFromBottom (6);
@@ -390,11 +380,7 @@ void SculptPanelComponent::resized()
     juce::Rectangle<int> filterInner (filterX + 10, 18, juce::jmax (filterWidth - 20, 0), juce::jmax (cardHeight - 16, 0));
     const int knobWidth = filterInner.getWidth() / 4;
     auto filterHeader = filterInner.removeFromTop (24);
-    filterPower.setBounds (filterHeader.removeFromRight (24));
-    filterHeader.removeFromRight (5);
-    filterDice.setBounds (filterHeader.removeFromRight (24));
-    filterHeader.removeFromRight (5);
-    filterLock.setBounds (filterHeader.removeFromRight (24));
+    layOutKeysFromRight (filterHeader, { &filterPower, &filterDice, &filterLock }, 24, 5);
     filterInner.removeFromTop (6);
     auto knobRow = filterInner.removeFromBottom (86);
     filterInner.removeFromBottom (6);
