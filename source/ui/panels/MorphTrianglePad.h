@@ -1,0 +1,51 @@
+#pragma once
+
+#include "engine/voices/TindrelVoiceEngine.h"
+#include "ui/panels/SculptPanelComponent.h"
+
+#include <deque>
+
+namespace Tindrel
+{
+
+// The 3-pole morph as a triangle FOLEY (top left), SIGNAL (top right), WARP
+// (bottom): a click or drag stores the point's weights as the signal and warp
+// macros; the live position and, while the orbiter runs, its fading trail are
+// drawn over the stored anchor. The wheel sets the orbiter radius.
+class SculptPanelComponent::MorphTrianglePad : public juce::Component
+{
+public:
+    static constexpr size_t kMaxTrailPoints = 54;
+
+    explicit MorphTrianglePad (TindrelAudioProcessor&);
+
+    // The pole weights of a (signal, warp) pair as the voices mix them; non-finite values count as 0.
+    static MorphWeights weightsFor (float signal, float warp) noexcept;
+
+    // Called on every telemetry tick: keeps the orbiter trail and repaints.
+    void setTelemetry (const ChamberVisualTelemetry&);
+
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+    void paint (juce::Graphics&) override;
+
+    std::function<void()> onChanged;
+    TindrelAudioProcessor& processor;
+    ChamberVisualTelemetry telemetry;
+    std::deque<juce::Point<float>> orbitTrail; // oldest first, in pad coordinates
+
+private:
+    struct Poles
+    {
+        juce::Point<float> foley, signal, warp;
+    };
+
+    Poles getPoles() const;
+    juce::Point<float> pointForWeights (float signal, float warp) const;
+    void updateFromPoint (juce::Point<float>);
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MorphTrianglePad)
+};
+
+} // namespace Tindrel

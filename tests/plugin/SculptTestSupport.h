@@ -1,0 +1,69 @@
+#pragma once
+
+#include "engine/midi/MidiTarget.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <vector>
+
+namespace Tindrel::SculptTest
+{
+
+// A left-button event at `position` in `component`'s coordinates.
+inline juce::MouseEvent mouseAt (juce::Component& component, juce::Point<float> position, int numberOfClicks = 1)
+{
+    const auto now = juce::Time::getCurrentTime();
+    return { juce::Desktop::getInstance().getMainMouseSource(),
+             position,
+             juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),
+             juce::MouseInputSource::defaultPressure,
+             juce::MouseInputSource::defaultOrientation,
+             juce::MouseInputSource::defaultRotation,
+             juce::MouseInputSource::defaultTiltX,
+             juce::MouseInputSource::defaultTiltY,
+             &component,
+             &component,
+             now,
+             position,
+             now,
+             numberOfClicks,
+             false };
+}
+
+inline juce::MouseWheelDetails wheelBy (float deltaY)
+{
+    return { 0.0f, deltaY, false, false, false };
+}
+
+// Paints the component with its children into an image of its own size (at least 1 x 1).
+inline juce::Image paintToImage (juce::Component& component)
+{
+    juce::Image image (juce::Image::ARGB, juce::jmax (component.getWidth(), 1), juce::jmax (component.getHeight(), 1), true);
+    juce::Graphics g (image);
+    component.paintEntireComponent (g, false);
+    return image;
+}
+
+// Writes the component's picture as a PNG when TINDREL_SCREENSHOT_DIR names a folder.
+inline void saveScreenshotIfAsked (juce::Component& component, const juce::String& fileName)
+{
+    const auto folder = juce::SystemStats::getEnvironmentVariable ("TINDREL_SCREENSHOT_DIR", {});
+    if (folder.isEmpty())
+        return;
+    const auto file = juce::File (folder).getChildFile (fileName);
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    juce::PNGImageFormat().writeImageToStream (paintToImage (component), out);
+}
+
+// The shape of a MIDI map item as the overlay builds it.
+struct RecordedTarget
+{
+    juce::Rectangle<float> bounds;
+    MidiTarget target;
+    juce::String label;
+    float cornerRadius;
+    bool compact;
+};
+
+} // namespace Tindrel::SculptTest
