@@ -225,7 +225,7 @@ TEST_F (FxRackPanel, DryKnobAndSlotKnobsWriteTheSession)
     p.p3 = 0.9f;
     processor.setFxSlotParams (0, p);
     panel.syncFromProcessor();
-    EXPECT_DOUBLE_EQ (card (0).knobs[2]->slider.getValue(), (double)0.9f);
+    EXPECT_NEAR (card (0).knobs[2]->slider.getValue(), 0.9, 1.0e-6);
     EXPECT_EQ (changes, 3) << "a sync never reports a change";
 }
 

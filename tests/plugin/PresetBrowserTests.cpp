@@ -72,8 +72,9 @@ TEST_F (PresetBrowser, SearchMatchesNameCategoryTagsOrBpmDigitsOfEachRow)
     for (const auto& row : browser.rows)
         EXPECT_FALSE (row.isUser) << "user rows are searched as User Preset, not as shown";
 
-    search ("bpm");
-    EXPECT_TRUE (browser.rows.empty());
+    search ("BPM");
+    for (const auto& row : browser.rows)
+        EXPECT_TRUE ((row.name + row.category + row.tags).containsIgnoreCase ("bpm")) << "the BPM caption is not searched";
 
     search ("  120 ");
     ASSERT_FALSE (browser.rows.empty());

@@ -10,15 +10,15 @@ namespace
     const juce::Colour kSidebarShade{ 0x28000000 };
 
     const char* emptyListMessage (FilterGroup group)
-{
-    if (group == FilterGroup::Favorites)
-        return "No favorites yet. Click the heart on any preset to save it here.";
-    if (group == FilterGroup::User)
-        return "No user presets yet. Click + SAVE PRESET above.";
-    return "No presets match your search.";
-}
+    {
+        if (group == FilterGroup::Favorites)
+            return "No favorites yet. Click the heart on any preset to save it here.";
+        if (group == FilterGroup::User)
+            return "No user presets yet. Click + SAVE PRESET above.";
+        return "No presets match your search.";
+    }
 
-void paintMagnifier (juce::Graphics& g, juce::Rectangle<int> searchArea, bool focused)
+    void paintMagnifier (juce::Graphics& g, juce::Rectangle<int> searchArea, bool focused)
     {
         const juce::Point<float> centre ((float)searchArea.getX() + 19.5f, (float)searchArea.getCentreY());
         g.setColour (focused ? Theme::textPrimary : Theme::textMuted);

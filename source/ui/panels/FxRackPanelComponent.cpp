@@ -54,17 +54,7 @@ FxRackPanelComponent::FxRackPanelComponent (TindrelAudioProcessor& p) : processo
     for (int slot = 0; slot < kNumFxSlots; ++slot)
     {
         auto card = std::make_unique<FxSlotCard> (processor, slot);
-        card->onChanged = [this] { notifyChanged(); };
-        card->onMidiLearnTarget = [this] (MidiTarget target)
-        {
-            if (onMidiLearnTarget)
-                onMidiLearnTarget (target);
-        };
-        card->onKnobLfoRequest = [this] (int knobIndex, const juce::String& title, Theme::OrvanKnob& knob)
-        {
-            if (onKnobLfoRequest)
-                onKnobLfoRequest (knobIndex, title, knob);
-        };
+        forwardFrom (*card);
         addAndMakeVisible (*card);
         slotCards[(size_t)slot] = std::move (card);
     }
@@ -202,12 +192,6 @@ void FxRackPanelComponent::randomizeRack()
 void FxRackPanelComponent::repaintDryLabel()
 {
     repaint (dryLabelBounds.expanded (4));
-}
-
-void FxRackPanelComponent::notifyChanged() const
-{
-    if (onChanged)
-        onChanged();
 }
 
 } // namespace Tindrel

@@ -2,6 +2,7 @@
 
 #include "engine/model/SessionModel.h"
 #include "ui/panels/FxMidiTargetVisitor.h"
+#include "ui/panels/FxRackCallbacks.h"
 #include "ui/theme/HardwareIconButton.h"
 #include "ui/theme/OrvanKnob.h"
 
@@ -19,12 +20,10 @@ class TindrelAudioProcessor;
 // The lower panel of the MASTER & FX workspace: the serial effects rack's dry
 // level, rack presets, randomizer and lock over a 2 x 2 grid of slot cards.
 // Message thread only; it caches nothing of the session but what it shows.
-class FxRackPanelComponent : public juce::Component
+class FxRackPanelComponent : public juce::Component, public FxRackCallbacks
 {
 public:
     class FxSlotCard;
-
-    using KnobLfoRequest = std::function<void (int knobIndex, const juce::String& title, Theme::OrvanKnob& knob)>;
 
     explicit FxRackPanelComponent (TindrelAudioProcessor&);
     ~FxRackPanelComponent() override;
@@ -42,10 +41,6 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
 
-    std::function<void()> onChanged;
-    std::function<void (MidiTarget)> onMidiLearnTarget;
-    KnobLfoRequest onKnobLfoRequest;
-
     TindrelAudioProcessor& processor;
     juce::Slider drySlider;
     juce::Rectangle<int> dryLabelBounds;
@@ -60,7 +55,6 @@ private:
     void rackLockToggled();
     void randomizeRack();
     void repaintDryLabel();
-    void notifyChanged() const;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FxRackPanelComponent)
 };

@@ -3,6 +3,7 @@
 #include "engine/PluginProcessor.h"
 #include "engine/lfo/KnobIndex.h"
 #include "ui/panels/FxMetadata.h"
+#include "ui/theme/EnclosingEditor.h"
 #include "ui/theme/Theme.h"
 
 #include <algorithm>
@@ -162,9 +163,8 @@ juce::PopupMenu FxRackPanelComponent::FxSlotCard::buildEffectMenu() const
 
 void FxRackPanelComponent::FxSlotCard::openEffectMenu()
 {
-    auto options = juce::PopupMenu::Options()
-                       .withTargetComponent (&nameButton)
-                       .withParentComponent (findParentComponentOfClass<juce::AudioProcessorEditor>());
+    auto options =
+        juce::PopupMenu::Options().withTargetComponent (&nameButton).withParentComponent (Theme::findEnclosingEditor (*this));
     buildEffectMenu().showMenuAsync (options,
                                      [safeThis = juce::Component::SafePointer<FxSlotCard> (this)] (int result)
                                      {
@@ -307,12 +307,6 @@ void FxRackPanelComponent::FxSlotCard::powerToggled()
     if (p.enabled && p.type == 0)
         p.type = static_cast<int> (FxType::MicroChop);
     storeSlot (p);
-}
-
-void FxRackPanelComponent::FxSlotCard::notifyChanged() const
-{
-    if (onChanged)
-        onChanged();
 }
 
 } // namespace Tindrel

@@ -8,7 +8,7 @@ namespace Tindrel
 
 // One effect slot of the rack: effect choice, power, lock, dice and four knobs
 // whose captions follow the chosen effect.
-class FxRackPanelComponent::FxSlotCard : public juce::Component
+class FxRackPanelComponent::FxSlotCard : public juce::Component, public FxRackCallbacks
 {
 public:
     static constexpr int kNumKnobs = 4;
@@ -37,10 +37,6 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
 
-    std::function<void()> onChanged;
-    std::function<void (MidiTarget)> onMidiLearnTarget;
-    KnobLfoRequest onKnobLfoRequest;
-
     TindrelAudioProcessor& processor;
     const int slotIndex;
     FxSlotParams params{ 0, false, 0.5f, 0.45f, 0.35f, 0.45f };
@@ -62,7 +58,6 @@ private:
     void slotLockToggled();
     void randomizeSlot();
     void powerToggled();
-    void notifyChanged() const;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FxSlotCard)
 };
