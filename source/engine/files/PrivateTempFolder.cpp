@@ -1,6 +1,7 @@
 #include "PrivateTempFolder.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -43,10 +44,22 @@ juce::File getPrivateTempFolder (const juce::String& name)
 
 juce::File uniqueFileIn (const juce::File& folder, const juce::String& base, const juce::String& extension)
 {
-    auto file = folder.getChildFile (base + extension);
-    for (int suffix = 2; file.exists() || file.isSymbolicLink(); ++suffix)
-        file = folder.getChildFile (base + "_" + juce::String (suffix) + extension);
-    return file;
+    // The name is claimed by creating the file exclusively, so two instances (or
+    // two processes) starting a take in the same second never share one.
+    for (int suffix = 1; suffix < 10000; ++suffix)
+    {
+        const auto name = suffix == 1 ? base + extension : base + "_" + juce::String (suffix) + extension;
+        const auto file = folder.getChildFile (name);
+        const int fd = open (file.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0)
+        {
+            close (fd);
+            return file;
+        }
+        if (errno != EEXIST)
+            break;
+    }
+    return {};
 }
 
 } // namespace Tindrel

@@ -12,8 +12,9 @@ namespace Tindrel
 // no safe folder could be made.
 juce::File getPrivateTempFolder (const juce::String& name);
 
-// `base` + `extension` in `folder`, or with "_2", "_3", ... appended when that
-// name is taken, so two files made in the same second never replace each other.
+// A new, empty file `base` + `extension` in `folder`, or with "_2", "_3", ...
+// appended when that name is taken, so two files made in the same second never
+// replace each other. An invalid File when none could be created.
 juce::File uniqueFileIn (const juce::File& folder, const juce::String& base, const juce::String& extension);
 
 } // namespace Tindrel

@@ -26,9 +26,14 @@ bool MasterRecorder::startWavRecording (double sampleRate)
 
     const auto name = "Tindrel_Rec_" + juce::Time::getCurrentTime().formatted ("%Y-%m-%d_%H-%M-%S");
     const auto file = uniqueFileIn (folder, name, ".wav");
+    if (file == juce::File())
+        return false;
     std::unique_ptr<juce::OutputStream> stream (file.createOutputStream (32768).release());
     if (stream == nullptr)
+    {
+        file.deleteFile();
         return false;
+    }
 
     const double rate = sampleRate > 8000.0 ? sampleRate : 48000.0;
     juce::WavAudioFormat wav;
