@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/PluginProcessor.h"
-#include "engine/midi/MidiTarget.h"
 #include "ui/panels/SoundFieldGeometry.h"
+#include "ui/panels/StepMatrixLearnTargets.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -33,14 +33,9 @@ public:
     template <typename TargetItem>
     void collectMidiTargets (const juce::Component* overlay, std::vector<TargetItem>& items) const
     {
-        forEachMidiTarget (overlay,
-                           [&items] (juce::Rectangle<float> bounds, MidiTarget target, const juce::String& label,
-                                     float cornerRadius, bool compact) {
-                               items.push_back ({ bounds, target, label, cornerRadius, compact });
-                           });
+        forEachMidiTarget (overlay, appendingTo (items));
     }
 
-    using MidiTargetSink = std::function<void (juce::Rectangle<float>, MidiTarget, const juce::String&, float, bool)>;
     void forEachMidiTarget (const juce::Component* overlay, const MidiTargetSink&) const;
 
     // The voice menu's items, and what choosing `result` does for `voice` (0 is a dismissal).

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/PluginProcessor.h"
-#include "engine/midi/MidiTarget.h"
 #include "ui/panels/StepMatrixLaneGeometry.h"
+#include "ui/panels/StepMatrixLearnTargets.h"
 #include "ui/theme/HardwareIconButton.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -40,14 +40,9 @@ public:
     template <typename TargetItem>
     void collectMidiTargets (const juce::Component* overlay, std::vector<TargetItem>& items) const
     {
-        forEachMidiTarget (overlay,
-                           [&items] (juce::Rectangle<float> bounds, MidiTarget target, const juce::String& label,
-                                     float cornerRadius, bool compact) {
-                               items.push_back ({ bounds, target, label, cornerRadius, compact });
-                           });
+        forEachMidiTarget (overlay, appendingTo (items));
     }
 
-    using MidiTargetSink = std::function<void (juce::Rectangle<float>, MidiTarget, const juce::String&, float, bool)>;
     void forEachMidiTarget (const juce::Component* overlay, const MidiTargetSink&) const;
 
     // The lane rows for a voice count at the current viewport and grid sizes.
