@@ -1,0 +1,64 @@
+#pragma once
+
+#include "engine/PluginProcessor.h"
+#include "ui/panels/SoundFieldGeometry.h"
+#include "ui/panels/StepMatrixLearnTargets.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <vector>
+
+namespace Tindrel
+{
+// The KINETIC SOUND FIELD: every active voice is a node on an ellipse; click to
+// select and audition, drag to move material (x) and tension (y), the dice badge
+// re-rolls, a right click opens the voice menu. Re-reads every voice on each paint.
+class ChamberFieldComponent : public juce::Component
+{
+public:
+    explicit ChamberFieldComponent (TindrelAudioProcessor&);
+
+    void mouseMove (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void paint (juce::Graphics&) override;
+
+    SoundFieldGeometry fieldGeometry() const;
+
+    // Appends one pad-trigger learn target per node, in the overlay's coordinates,
+    // as items built from { bounds, target, caption, corner radius, compact }.
+    template <typename TargetItem>
+    void collectMidiTargets (const juce::Component* overlay, std::vector<TargetItem>& items) const
+    {
+        forEachMidiTarget (overlay, appendingTo (items));
+    }
+
+    void forEachMidiTarget (const juce::Component* overlay, const MidiTargetSink&) const;
+
+    // The voice menu's items, and what choosing `result` does for `voice` (0 is a dismissal).
+    static juce::PopupMenu buildVoiceMenu (const VoiceParams&);
+    void applyVoiceMenuResult (int voice, int result);
+
+    std::function<void (int)> onVoiceSelected;
+    std::function<void()> onVoicesChanged;
+
+    TindrelAudioProcessor& processor;
+    ChamberVisualTelemetry telemetry;
+    int selectedVoice = 0;
+    int hoverVoice = -1;
+    int dragVoice = -1;
+    juce::Point<float> lastMousePos;
+    juce::Point<float> dragStartPos;
+    VoiceParams dragStartParams;
+
+private:
+    void openVoiceMenu (int voice, const juce::MouseEvent&);
+    void rerollVoice (int voice);
+    void notifyVoiceEdited (int voice);
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ChamberFieldComponent)
+};
+} // namespace Tindrel

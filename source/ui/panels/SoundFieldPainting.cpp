@@ -1,0 +1,253 @@
+#include "ui/panels/SoundFieldComponent.h"
+
+#include "ui/panels/StepMatrixVoiceStyle.h"
+#include "ui/theme/HardwareSurfaces.h"
+#include "ui/theme/ThemeFont.h"
+#include "ui/theme/ThemeIcons.h"
+#include "ui/theme/ThemePalette.h"
+
+#include <cmath>
+
+namespace Tindrel
+{
+namespace
+{
+    // Shares of the foley, signal and warp layers in the live morph.
+    struct MorphMixture
+    {
+        float foley = 0.0f;
+        float signal = 0.0f;
+        float warp = 0.0f;
+    };
+
+    MorphMixture mixtureOf (const ChamberVisualTelemetry& telemetry) noexcept
+    {
+        MorphMixture mix;
+        mix.signal = unitValueForDisplay (telemetry.liveSignal);
+        mix.warp = unitValueForDisplay (telemetry.liveAlien);
+        const float sum = mix.signal + mix.warp;
+        if (sum > 1.0f)
+        {
+            mix.signal /= sum;
+            mix.warp /= sum;
+        }
+        else
+        {
+            mix.foley = 1.0f - sum;
+        }
+        return mix;
+    }
+
+    juce::String headerText()
+    {
+        const juce::String separator = juce::String (" ") + juce::String (juce::CharPointer_UTF8 ("\xc2\xb7")) + " ";
+        return juce::String ("KINETIC SOUND FIELD") + separator + "CLICK / KEYS A-; : PLAY" + separator + "DRAG X/Y: MORPH" +
+               separator + "R-CLICK: RANDOMIZE";
+    }
+
+    void paintDotGrid (juce::Graphics& g, juce::Rectangle<float> well)
+    {
+        g.setColour (juce::Colour (0xff1d1e25));
+        for (float y = well.getY() + 16.0f; y < well.getBottom() - 10.0f; y += 22.0f)
+            for (float x = well.getX() + 18.0f; x < well.getRight() - 10.0f; x += 22.0f)
+                g.fillEllipse (x - 0.8f, y - 0.8f, 1.6f, 1.6f);
+    }
+
+    void paintCore (juce::Graphics& g, const SoundFieldGeometry& geometry, const MorphMixture& mix)
+    {
+        const auto well = geometry.well;
+        g.setColour (juce::Colour (0xff20222a));
+        g.drawEllipse (well.reduced (0.14f * well.getWidth(), 0.14f * well.getHeight()), 0.9f);
+        g.setColour (juce::Colour (0xff191b22));
+        g.drawEllipse (well.reduced (0.3f * well.getWidth(), 0.3f * well.getHeight()), 0.8f);
+
+        const float s = mix.signal, a = mix.warp, f = mix.foley;
+        juce::Colour core = Theme::accentIvory;
+        if (s >= f && s >= a)
+            core = Theme::accentGlacier;
+        else if (a >= f)
+            core = juce::Colour (0xffa799d6);
+
+        const auto c = geometry.centre;
+        const float radius = 4.0f * s + 9.0f * a + 19.0f;
+        const float glow = 1.4f * radius;
+        g.setColour (core.withAlpha (0.08f + 0.08f * juce::jmax (a, s)));
+        g.fillEllipse (c.x - glow, c.y - glow, 2.0f * glow, 2.0f * glow);
+        g.setColour (core.withAlpha (0.32f));
+        g.drawEllipse (c.x - radius, c.y - radius, 2.0f * radius, 2.0f * radius, 0.95f);
+
+        const char* label = "HYBRID";
+        if (s > 0.48f)
+            label = "SIGNAL";
+        else if (a > 0.48f)
+            label = "WARP";
+        else if (f > 0.52f)
+            label = "FOLEY";
+        g.setFont (Theme::makeFont (8.0f, true));
+        g.setColour (Theme::textRow.withAlpha (0.75f));
+        g.drawText (label, (int)(c.x - 28.0f), (int)(c.y - 6.0f), 56, 12, juce::Justification::centred);
+    }
+
+    // One node as drawn: its voice, the telemetry level and the pointer state.
+    struct NodePaint
+    {
+        juce::Point<float> centre;
+        float radius = 28.0f;
+        int index = 0;
+        VoiceParams voice;
+        juce::Colour colour;
+        float level = 0.0f;
+        bool selected = false;
+        bool hovered = false;
+    };
+
+    void paintBlob (juce::Graphics& g, const NodePaint& n, float warp)
+    {
+        const float baseRadius = (0.48f + 0.16f * n.level) * n.radius;
+        const float tension = unitValueForDisplay (n.voice.tension);
+        juce::Path blob;
+        for (int q = 0; q <= 24; ++q)
+        {
+            const float phi = juce::MathConstants<float>::twoPi * (float)q / 24.0f;
+            const float radius = baseRadius * (1.0f + 0.18f * warp * std::sin (5.0f * phi + 6.0f * tension));
+            const juce::Point<float> point (n.centre.x + radius * std::cos (phi), n.centre.y + radius * std::sin (phi));
+            if (q == 0)
+                blob.startNewSubPath (point);
+            else
+                blob.lineTo (point);
+        }
+        blob.closeSubPath();
+        g.setColour (n.colour.withAlpha (0.14f + 0.25f * n.level));
+        g.fillPath (blob);
+        g.setColour (n.colour.withAlpha (0.32f + 0.48f * n.level));
+        g.strokePath (blob, juce::PathStrokeType (1.0f));
+    }
+
+    void paintKeyCap (juce::Graphics& g, const NodePaint& n)
+    {
+        const bool active = n.level > 0.16f && !n.voice.muted;
+        const juce::Rectangle<float> cap (n.centre.x + n.radius - 13.0f, n.centre.y + n.radius - 12.0f, 15.0f, 13.0f);
+        g.setColour (active ? n.colour.withAlpha (0.28f) : juce::Colour (0xe0121318));
+        g.fillRoundedRectangle (cap, 3.5f);
+        g.setColour ((active ? n.colour : Theme::hairline).withAlpha (0.85f));
+        g.drawRoundedRectangle (cap, 3.5f, 0.8f);
+        g.setFont (Theme::makeFont (8.0f, true));
+        g.setColour (active ? juce::Colours::white : Theme::textMuted.withAlpha (0.85f));
+        g.drawText (voiceKeyCaption (n.index), cap, juce::Justification::centred);
+    }
+
+    void paintDiceBadge (juce::Graphics& g, juce::Rectangle<float> badge, bool highlighted)
+    {
+        Theme::drawHardwareButton (g, badge, false, highlighted, Theme::accentSapphire, 5.0f, true);
+        const juce::Rectangle<float> face (badge.getX() + 4.32f, badge.getY() + 4.32f, 9.36f, 9.36f);
+        drawDieFace (g, face, { 2.0592f, 1.25f, 2.0f, 2.2464f }, highlighted ? Theme::textPrimary : Theme::textRow);
+    }
+
+    void paintNode (juce::Graphics& g, const NodePaint& n, float warp, juce::Rectangle<float> diceBadge, juce::Point<float> mouse)
+    {
+        const auto& voice = n.voice;
+        const bool muted = voice.muted;
+        const float v = n.level;
+        const float r = n.radius;
+        const auto c = n.centre;
+        const auto disc = [c] (float radius) { return juce::Rectangle<float> (2.0f * radius, 2.0f * radius).withCentre (c); };
+
+        if (v > 0.03f && !muted)
+        {
+            g.setColour (n.colour.withAlpha (0.34f * v));
+            g.drawEllipse (disc (r + 18.0f * v), 1.3f);
+        }
+
+        g.setColour (juce::Colour (0xff070709));
+        g.fillEllipse (disc (r + 1.5f));
+
+        const auto top =
+            n.selected ? juce::Colour (0xff282b36) : (n.hovered ? juce::Colour (0xff23252e) : juce::Colour (0xff1b1c22));
+        g.setGradientFill (juce::ColourGradient::vertical (top, c.y - r, juce::Colour (0xff111216), c.y + r));
+        g.fillEllipse (disc (r));
+
+        if (!muted)
+            paintBlob (g, n, warp);
+
+        if (muted)
+            g.setColour (juce::Colour (0xff2c2d35));
+        else if (n.selected)
+            g.setColour (Theme::accentGlacier.withAlpha (0.88f));
+        else if (n.hovered)
+            g.setColour (Theme::textRow.withAlpha (0.5f));
+        else
+            g.setColour (n.colour.withAlpha (0.35f + 0.45f * v));
+        g.drawEllipse (disc (r), n.selected ? 1.8f : 1.15f);
+
+        const juce::Point<float> dot (c.x + (unitValueForDisplay (voice.material) - 0.5f) * 1.15f * r,
+                                      c.y + (0.5f - unitValueForDisplay (voice.tension)) * 1.15f * r);
+        g.setColour (muted ? Theme::textDim : (n.selected ? juce::Colours::white : n.colour.withAlpha (0.92f)));
+        g.fillEllipse (juce::Rectangle<float> (5.2f, 5.2f).withCentre (dot));
+
+        g.setFont (Theme::makeFont (9.0f, true));
+        g.setColour (muted ? Theme::textDim : (n.selected ? Theme::textPrimary : Theme::textRow));
+        g.drawText (roleShortCaption (voice.role), (int)(c.x - 42.0f), (int)(c.y + r + 2.0f), 84, 11,
+                    juce::Justification::centred);
+
+        g.setFont (Theme::makeFont (8.0f, false));
+        g.setColour (Theme::textMuted.withAlpha (muted ? 0.45f : 0.85f));
+        g.drawText (modelCaption (voice.role, voice.model), (int)(c.x - 48.0f), (int)(c.y + r + 12.0f), 96, 10,
+                    juce::Justification::centred, true);
+
+        paintKeyCap (g, n);
+
+        if (voice.locked)
+        {
+            const juce::Rectangle<float> badge (c.x - r + 2.0f, c.y - r + 2.0f, 16.0f, 16.0f);
+            Theme::drawHardwareButton (g, badge, true, false, Theme::accentAmber, 4.5f, true);
+            Theme::drawLockIcon (g, badge.reduced (2.5f), juce::Colours::white, true);
+        }
+        else if (n.selected || n.hovered)
+        {
+            paintDiceBadge (g, diceBadge, diceBadge.contains (mouse));
+        }
+    }
+} // namespace
+
+void ChamberFieldComponent::paint (juce::Graphics& g)
+{
+    const auto bounds = getLocalBounds().toFloat();
+    const auto geometry = fieldGeometry();
+
+    g.setFont (Theme::makeFont (9.5f, true));
+    g.setColour (Theme::textMuted);
+    g.drawText (headerText(),
+                juce::Rectangle<float> (bounds.getX() + 14.0f, bounds.getY() + 8.0f, bounds.getWidth() - 28.0f, 14.0f),
+                juce::Justification::centredLeft);
+
+    Theme::drawRecessedWell (g, geometry.well, 10.0f, false, Theme::accentGlacier);
+    paintDotGrid (g, geometry.well);
+
+    const auto mix = mixtureOf (telemetry);
+    paintCore (g, geometry, mix);
+
+    std::array<NodePaint, kNumVoices> nodes;
+    for (int i = 0; i < geometry.nodeCount; ++i)
+    {
+        auto& n = nodes[(size_t)i];
+        n.centre = geometry.nodeCentre (i);
+        n.radius = geometry.nodeRadius;
+        n.index = i;
+        n.voice = processor.getVoiceParams (i);
+        n.colour = roleColourFor (n.voice.role);
+        n.level = unitValueForDisplay (telemetry.voiceLevel[(size_t)i]);
+        n.selected = i == selectedVoice;
+        n.hovered = i == hoverVoice;
+    }
+
+    for (int i = 0; i < geometry.nodeCount; ++i)
+    {
+        const auto& n = nodes[(size_t)i];
+        g.setColour (n.voice.muted ? juce::Colour (0xff191a20) : n.colour.withAlpha (0.08f + 0.38f * n.level));
+        g.drawLine ({ geometry.centre, n.centre }, 0.85f + 1.4f * n.level);
+    }
+
+    for (int i = 0; i < geometry.nodeCount; ++i)
+        paintNode (g, nodes[(size_t)i], mix.warp, geometry.diceBadge (i), lastMousePos);
+}
+} // namespace Tindrel
