@@ -46,6 +46,13 @@ target_link_libraries(tindrel_app INTERFACE
     juce::juce_recommended_config_flags
     juce::juce_recommended_warning_flags)
 
+# The logo lock-up and the small app icon, drawn by assets/make_images.py.
+juce_add_binary_data(TindrelBinaryData
+    HEADER_NAME TindrelBinaryData.h
+    NAMESPACE TindrelBinaryData
+    SOURCES "${PROJECT_SOURCE_DIR}/assets/LogoLockup.png" "${PROJECT_SOURCE_DIR}/assets/AppIconSmall.png")
+target_link_libraries(tindrel_app INTERFACE TindrelBinaryData)
+
 juce_add_plugin(Tindrel
     COMPANY_NAME "Orvan"
     PRODUCT_NAME "Tindrel"
