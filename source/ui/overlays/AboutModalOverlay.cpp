@@ -1,6 +1,7 @@
 #include "ui/overlays/AboutModalOverlay.h"
 
 #include "ui/overlays/OverlayCardSurface.h"
+#include "ui/overlays/OverlayPresentation.h"
 #include "ui/theme/HardwareSurfaces.h"
 #include "ui/theme/ThemeFont.h"
 #include "ui/theme/ThemePalette.h"
@@ -109,18 +110,12 @@ void AboutModalOverlay::open (Mode newMode)
     webSiteButton.setVisible (mode == Mode::About);
     helpButton.setVisible (true);
     doneButton.setButtonText (mode == Mode::About ? "CLOSE" : "GOT IT");
-    setVisible (true);
-    toFront (false);
-    resized();
-    repaint();
-    grabKeyboardFocus();
+    presentOverlay (*this);
 }
 
 void AboutModalOverlay::close()
 {
-    setVisible (false);
-    if (onClose)
-        onClose();
+    dismissOverlay (*this, onClose);
 }
 
 void AboutModalOverlay::resized()
@@ -237,8 +232,9 @@ void AboutModalOverlay::paintAboutContent (juce::Graphics& g, juce::Rectangle<fl
         g.drawEllipse (centre.x - radius, centre.y - radius, 2.0f * radius, 2.0f * radius, 1.3294f);
 
     g.setFont (Theme::makeFont (9.5f, true).withExtraKerningFactor (0.08f));
-    g.drawText ("ORVAN AUDIO   |   CREATIVE TOOLS FOR MUSICAL WORLDS", (int)std::trunc (cx - 116.0f),
-                (int)std::trunc (Y + H - 26.0f), 270, 16, juce::Justification::centredLeft);
+    // Fitted on one line, so a wider system font squeezes the footer instead of cutting it.
+    g.drawFittedText ("ORVAN AUDIO   |   CREATIVE TOOLS FOR MUSICAL WORLDS", (int)std::trunc (cx - 116.0f),
+                      (int)std::trunc (Y + H - 26.0f), 270, 16, juce::Justification::centredLeft, 1, 0.7f);
 }
 
 void AboutModalOverlay::paintShortcutsContent (juce::Graphics& g, juce::Rectangle<float> card) const

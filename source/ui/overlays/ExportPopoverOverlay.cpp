@@ -1,6 +1,7 @@
 #include "ui/overlays/ExportPopoverOverlay.h"
 
 #include "ui/overlays/OverlayCardSurface.h"
+#include "ui/overlays/OverlayPresentation.h"
 #include "ui/theme/ThemeFont.h"
 #include "ui/theme/ThemePalette.h"
 
@@ -115,18 +116,12 @@ void ExportPopoverOverlay::openAnchoredTo (juce::Rectangle<int> anchor)
 {
     anchorBounds = anchor;
     refreshToggles();
-    setVisible (true);
-    toFront (false);
-    resized();
-    repaint();
-    grabKeyboardFocus();
+    presentOverlay (*this);
 }
 
 void ExportPopoverOverlay::close()
 {
-    setVisible (false);
-    if (onClose)
-        onClose();
+    dismissOverlay (*this, onClose);
 }
 
 void ExportPopoverOverlay::resized()

@@ -2,6 +2,7 @@
 
 #include "engine/lfo/KnobIndex.h"
 #include "ui/overlays/OverlayCardSurface.h"
+#include "ui/overlays/OverlayPresentation.h"
 #include "ui/theme/HardwareSurfaces.h"
 #include "ui/theme/ThemeFont.h"
 #include "ui/theme/ThemeIcons.h"
@@ -151,11 +152,7 @@ void KnobLfoPopoverOverlay::openForKnob (int knobIndexToEdit, const juce::String
         editConfig ([] (KnobLfoConfig& config) { config.enabled = true; });
 
     syncControls();
-    setVisible (true);
-    toFront (false);
-    resized();
-    repaint();
-    grabKeyboardFocus();
+    presentOverlay (*this);
 }
 
 void KnobLfoPopoverOverlay::syncControls()
@@ -179,9 +176,7 @@ void KnobLfoPopoverOverlay::syncControls()
 
 void KnobLfoPopoverOverlay::close()
 {
-    setVisible (false);
-    if (onClose)
-        onClose();
+    dismissOverlay (*this, onClose);
 }
 
 float KnobLfoPopoverOverlay::previewBarLength (float liveValue, float wellHeight) noexcept
