@@ -1,0 +1,62 @@
+#pragma once
+
+// Shared pieces of the overlay tests: synthetic mouse events, message pumping
+// for button clicks, and off-screen painting.
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <initializer_list>
+#include <optional>
+
+namespace TindrelTest
+{
+// A mouse event on `component` at `position`, pressed at `downPosition` (defaults to `position`).
+inline juce::MouseEvent mouseEventAt (juce::Component& component, juce::Point<float> position, juce::ModifierKeys modifiers = {},
+                                      std::optional<juce::Point<float>> downPosition = std::nullopt)
+{
+    const auto pressedAt = downPosition.value_or (position);
+    const auto now = juce::Time::getCurrentTime();
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position, modifiers,
+                             juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &component, &component, now,
+                             pressedAt, now, 1, pressedAt != position);
+}
+
+inline juce::ModifierKeys rightButton()
+{
+    return juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier);
+}
+
+// Lets posted messages (a button's triggerClick) run.
+inline void pumpMessages (int milliseconds = 30)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+}
+
+inline void clickButton (juce::Button& button)
+{
+    button.triggerClick();
+    pumpMessages();
+}
+
+// Paints the component and its children off screen at each size; returns the last image.
+inline juce::Image paintAtSizes (juce::Component& component, std::initializer_list<juce::Point<int>> sizes)
+{
+    juce::Image image;
+    for (const auto& size : sizes)
+    {
+        component.setSize (size.x, size.y);
+        image = juce::Image (juce::Image::ARGB, juce::jmax (1, size.x), juce::jmax (1, size.y), true);
+        juce::Graphics g (image);
+        component.paintEntireComponent (g, true);
+    }
+    return image;
+}
+
+inline bool writePng (const juce::Image& image, const juce::File& file)
+{
+    file.deleteFile();
+    juce::FileOutputStream stream (file);
+    juce::PNGImageFormat png;
+    return stream.openedOk() && png.writeImageToStream (image, stream);
+}
+} // namespace TindrelTest
