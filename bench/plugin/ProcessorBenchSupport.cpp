@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 #include <ctime>
-#include <memory>
 #include <string>
 
 namespace TindrelBench
@@ -12,30 +11,12 @@ using namespace Tindrel;
 
 namespace
 {
-    struct BenchEnvironment
+    char benchHome[] = "/tmp/tindrel-bench-home-XXXXXX";
+
+    void removeBenchHome()
     {
-        BenchEnvironment()
-        {
-            // The processor reads favourites and update state from HOME: never the user's own.
-            std::string home = "/tmp/tindrel-bench-home-XXXXXX";
-            if (mkdtemp (home.data()) != nullptr)
-            {
-                setenv ("HOME", home.c_str(), 1);
-                setenv ("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
-                folder = juce::File (home);
-            }
-            juce = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
-        }
-
-        ~BenchEnvironment()
-        {
-            juce.reset();
-            folder.deleteRecursively();
-        }
-
-        juce::File folder;
-        std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juce;
-    };
+        juce::File (benchHome).deleteRecursively();
+    }
 
     // The heaviest role/model pairs by tindrel_dsp_bench's SubVoiceSample (layers on):
     // Wire Scrape, Rubber Membrane, Hollow Sub, Chest Thump, Horsehair Bow,
@@ -59,7 +40,21 @@ namespace
 
 void ensureBenchEnvironment()
 {
-    static BenchEnvironment environment;
+    static const bool started = []
+    {
+        // The processor reads favourites and update state from HOME: never the user's own.
+        if (mkdtemp (benchHome) != nullptr)
+        {
+            setenv ("HOME", benchHome, 1);
+            setenv ("XDG_CONFIG_HOME", (std::string (benchHome) + "/.config").c_str(), 1);
+            std::atexit (removeBenchHome);
+        }
+        // Never shut down: JUCE's own statics may already be gone when this
+        // program's statics are destroyed.
+        juce::initialiseJuce_GUI();
+        return true;
+    }();
+    (void)started;
 }
 
 double threadCpuSeconds() noexcept

@@ -16,7 +16,7 @@ using namespace Tindrel;
 namespace
 {
 constexpr double kWarmUpSeconds = 0.5;
-constexpr double kMeasuredSeconds = 3.0;
+constexpr double kMeasuredSeconds = 2.0;
 constexpr int kSlowestShown = 5;
 
 struct Renderer
@@ -121,9 +121,14 @@ void StressSession (benchmark::State& state)
     // The warm-up is the same on every run: its digest pins the output.
     state.SetLabel (("digest " + juce::String::toHexString ((juce::int64)renderer.digest)).toStdString());
 
+    double cpuSeconds = 0.0;
     for (auto _ : state)
+    {
+        const double start = TindrelBench::threadCpuSeconds();
         renderer.render (1);
-    state.counters["rtf"] = benchmark::Counter ((double)state.iterations() * blockSize / sampleRate, benchmark::Counter::kIsRate);
+        cpuSeconds += TindrelBench::threadCpuSeconds() - start;
+    }
+    state.counters["rtf"] = (double)state.iterations() * blockSize / sampleRate / cpuSeconds;
 }
 BENCHMARK (StressSession)->ArgNames ({ "rate", "block" })->Args ({ 48000, 512 })->Args ({ 96000, 64 });
 } // namespace
