@@ -22,17 +22,27 @@ void startWatching() noexcept
     watching = true;
 }
 
+void* tryAllocate (std::size_t size) noexcept
+{
+    return __wrap_malloc (size == 0 ? 1 : size);
+}
+
+void* tryAllocateAligned (std::size_t size, std::align_val_t alignment) noexcept
+{
+    const auto align = static_cast<std::size_t> (alignment);
+    return __wrap_aligned_alloc (align, (size + align - 1) / align * align);
+}
+
 void* allocate (std::size_t size)
 {
-    if (void* p = __wrap_malloc (size == 0 ? 1 : size))
+    if (void* p = tryAllocate (size))
         return p;
     throw std::bad_alloc();
 }
 
 void* allocateAligned (std::size_t size, std::align_val_t alignment)
 {
-    const auto align = static_cast<std::size_t> (alignment);
-    if (void* p = __wrap_aligned_alloc (align, (size + align - 1) / align * align))
+    if (void* p = tryAllocateAligned (size, alignment))
         return p;
     throw std::bad_alloc();
 }
@@ -53,6 +63,40 @@ void* operator new (std::size_t size, std::align_val_t a)
 void* operator new[] (std::size_t size, std::align_val_t a)
 {
     return allocateAligned (size, a);
+}
+// The nothrow forms too: otherwise they come from the runtime, and our delete
+// would free what another allocator made.
+void* operator new (std::size_t size, const std::nothrow_t&) noexcept
+{
+    return tryAllocate (size);
+}
+void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept
+{
+    return tryAllocate (size);
+}
+void* operator new (std::size_t size, std::align_val_t a, const std::nothrow_t&) noexcept
+{
+    return tryAllocateAligned (size, a);
+}
+void* operator new[] (std::size_t size, std::align_val_t a, const std::nothrow_t&) noexcept
+{
+    return tryAllocateAligned (size, a);
+}
+void operator delete (void* p, const std::nothrow_t&) noexcept
+{
+    std::free (p);
+}
+void operator delete[] (void* p, const std::nothrow_t&) noexcept
+{
+    std::free (p);
+}
+void operator delete (void* p, std::align_val_t, const std::nothrow_t&) noexcept
+{
+    std::free (p);
+}
+void operator delete[] (void* p, std::align_val_t, const std::nothrow_t&) noexcept
+{
+    std::free (p);
 }
 void operator delete (void* p) noexcept
 {
