@@ -47,9 +47,9 @@ bool MasterRecorder::startWavRecording (double sampleRate)
     stream.release(); // the writer owns it now
 
     samplesRecorded = 0;
-    auto threaded = std::make_unique<juce::AudioFormatWriter::ThreadedWriter> (fileWriter.release(), recorderThread, 65536);
+    auto threaded = std::make_unique<RecordingFifoWriter> (std::move (fileWriter), recorderThread, 65536);
 
-    std::unique_ptr<juce::AudioFormatWriter::ThreadedWriter> replaced;
+    std::unique_ptr<RecordingFifoWriter> replaced;
     {
         const juce::SpinLock::ScopedLockType lock (recordLock);
         lastRecordedFile = file;
@@ -64,7 +64,7 @@ bool MasterRecorder::startWavRecording (double sampleRate)
 juce::File MasterRecorder::stopWavRecording()
 {
     juce::File result;
-    std::unique_ptr<juce::AudioFormatWriter::ThreadedWriter> finished;
+    std::unique_ptr<RecordingFifoWriter> finished;
     {
         const juce::SpinLock::ScopedLockType lock (recordLock);
         if (activeWriter != nullptr)

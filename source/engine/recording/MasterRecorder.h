@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/recording/RecordingFifoWriter.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <atomic>
@@ -9,8 +11,8 @@ namespace Tindrel
 {
 
 // Records the master output into 24-bit stereo WAV takes. Start and stop run on
-// the message thread; the audio thread hands each block to a threaded writer
-// whose FIFO the recorder thread drains to disk.
+// the message thread; the audio thread hands each block to a FIFO writer that
+// the recorder thread drains to disk.
 class MasterRecorder
 {
 public:
@@ -38,8 +40,8 @@ public:
 private:
     juce::TimeSliceThread recorderThread{ "Tindrel WAV Recorder" };
     mutable juce::SpinLock recordLock; // guards activeWriter and lastRecordedFile
-    std::unique_ptr<juce::AudioFormatWriter::ThreadedWriter> writer;
-    juce::AudioFormatWriter::ThreadedWriter* activeWriter = nullptr;
+    std::unique_ptr<RecordingFifoWriter> writer;
+    RecordingFifoWriter* activeWriter = nullptr;
     std::atomic<juce::int64> samplesRecorded{ 0 };
     std::atomic<bool> recording{ false };
     juce::File lastRecordedFile;
