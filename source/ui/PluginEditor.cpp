@@ -42,6 +42,8 @@ TindrelAudioProcessorEditor::TindrelAudioProcessorEditor (TindrelAudioProcessor&
     configureVoiceInspector();
     configureKnobs();
     configureWorkspaceTabs();
+    configurePanels();
+    configureOverlays();
 
     setWorkspaceView (KitGroove);
     syncAllFromProcessor();
@@ -316,6 +318,12 @@ int TindrelAudioProcessorEditor::clampedSelectedVoice() const
 void TindrelAudioProcessorEditor::setWorkspaceView (int view)
 {
     const bool kit = view < MasterFx;
+    if (!kit && knobLfoPopover.isVisible())
+    {
+        knobLfoPopover.setVisible (false);
+        if (knobLfoPopover.onClose)
+            knobLfoPopover.onClose();
+    }
     workspaceView = kit ? KitGroove : MasterFx;
     kitGrooveTab.setToggleState (kit, juce::dontSendNotification);
     masterFxTab.setToggleState (!kit, juce::dontSendNotification);
@@ -327,11 +335,23 @@ void TindrelAudioProcessorEditor::setWorkspaceView (int view)
         knob->setVisible (kit);
     for (auto& knob : globalKnobs)
         knob->setVisible (kit);
+    soundField.setVisible (kit);
+    stepMatrix.setVisible (kit);
+    sculptPanel.setVisible (!kit);
+    fxRackPanel.setVisible (!kit);
+    if (presetBrowser.isVisible())
+        presetBrowser.toFront (false);
 
     if (kit)
     {
+        stepMatrix.syncFromProcessor();
         syncVoiceInspector();
         syncGlobalStrip();
+    }
+    else
+    {
+        sculptPanel.syncFromProcessor();
+        fxRackPanel.syncFromProcessor();
     }
     repaint();
 }
@@ -366,6 +386,17 @@ void TindrelAudioProcessorEditor::timerCallback()
 
     if (processorRef.isSessionModified() != lastSessionModified)
         syncHeaderBar();
+
+    if (workspaceView == MasterFx)
+    {
+        sculptPanel.updateTelemetry (telemetry);
+    }
+    else
+    {
+        soundField.telemetry = telemetry;
+        soundField.repaint();
+        stepMatrix.updateTelemetry (telemetry);
+    }
 
     const auto& meterArea = workspaceView == MasterFx ? tabMeterArea : outputMeterArea;
     repaint (meterArea.getX() - 4, meterArea.getY() - 4, juce::jmax (meterArea.getWidth(), 0) + 8,

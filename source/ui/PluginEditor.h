@@ -4,6 +4,13 @@
 #include "ui/header/BpmReadout.h"
 #include "ui/header/PresetPillButton.h"
 #include "ui/header/RecordButton.h"
+#include "ui/overlays/ExportPopoverOverlay.h"
+#include "ui/overlays/KnobLfoPopoverOverlay.h"
+#include "ui/overlays/PresetBrowserOverlay.h"
+#include "ui/panels/FxRackPanelComponent.h"
+#include "ui/panels/SculptPanelComponent.h"
+#include "ui/panels/SoundFieldComponent.h"
+#include "ui/panels/StepMatrixComponent.h"
 #include "ui/theme/HardwareIconButton.h"
 #include "ui/theme/OrvanKnob.h"
 #include "ui/theme/TindrelLookAndFeel.h"
@@ -63,6 +70,12 @@ private:
     void configureVoiceInspector();
     void configureKnobs();
     void configureWorkspaceTabs();
+    void configurePanels();
+    void configureOverlays();
+    void selectVoiceFromPanel (int voice);
+    void stepPreset (int delta);
+    void openKnobLfoPopover (int knobIndex, const juce::String& title, Theme::OrvanKnob& knob);
+    void toggleExportPopover();
     void addKeyboardlessChild (juce::Component& child, bool visible = true);
 
     // Callbacks of the header widgets.
@@ -119,6 +132,27 @@ private:
     juce::TextButton statusBadgeButton;
     std::unique_ptr<juce::FileChooser> recordingChooser;
 
+    ChamberFieldComponent soundField{ processorRef };
+    StepMatrixComponent stepMatrix{ processorRef };
+    SculptPanelComponent sculptPanel{ processorRef };
+    FxRackPanelComponent fxRackPanel{ processorRef };
+    PresetBrowserOverlay presetBrowser{ processorRef };
+    ExportPopoverOverlay exportPopover{ processorRef };
+    KnobLfoPopoverOverlay knobLfoPopover{ processorRef };
+
+public:
+    // For tests and hosts: the hosted panels and overlays.
+    ChamberFieldComponent& getSoundField() noexcept { return soundField; }
+    StepMatrixComponent& getStepMatrix() noexcept { return stepMatrix; }
+    SculptPanelComponent& getSculptPanel() noexcept { return sculptPanel; }
+    FxRackPanelComponent& getFxRackPanel() noexcept { return fxRackPanel; }
+    PresetBrowserOverlay& getPresetBrowser() noexcept { return presetBrowser; }
+    ExportPopoverOverlay& getExportPopover() noexcept { return exportPopover; }
+    KnobLfoPopoverOverlay& getKnobLfoPopover() noexcept { return knobLfoPopover; }
+    juce::Button& getPrevPresetButton() noexcept { return prevPresetButton; }
+    juce::Button& getNextPresetButton() noexcept { return nextPresetButton; }
+
+private:
     juce::Rectangle<int> fieldArea, voiceInspectorArea, globalStripArea, stepMatrixArea, outputMeterArea, tabRowArea,
         tabMeterArea;
 

@@ -43,6 +43,10 @@ bool TindrelAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
     if (presetPill.isQuickSaveOpen() || bpmReadout.isEditing())
         return false;
 
+    // While the preset browser shows, it takes the keys.
+    if (presetBrowser.isVisible())
+        return presetBrowser.keyPressed (key);
+
     const auto mods = key.getModifiers();
     if (mods.isCommandDown())
     {
@@ -64,6 +68,13 @@ bool TindrelAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
                 openQuickSaveWithSuggestedName();
             return true;
         }
+    }
+
+    if ((key.getKeyCode() == juce::KeyPress::upKey || key.getKeyCode() == juce::KeyPress::downKey) &&
+        !mods.isAnyModifierKeyDown())
+    {
+        stepPreset (key.getKeyCode() == juce::KeyPress::upKey ? -1 : 1);
+        return true;
     }
 
     if (key.getKeyCode() == juce::KeyPress::spaceKey && !mods.isAnyModifierKeyDown())

@@ -124,6 +124,16 @@ void TindrelAudioProcessorEditor::resized()
         globalKnobs[(size_t)i]->setBounds (fw + 34 + i * q, fh + 21, q, 74);
 
     stepMatrixArea = { 12, fh + 110, W - 24, H - fh - 122 };
+    soundField.setBounds (fieldArea);
+    stepMatrix.setBounds (stepMatrixArea);
+
+    const int p = (H - 122) / 2;
+    sculptPanel.setBounds (12, 100, W - 24, p);
+    fxRackPanel.setBounds (12, p + 110, W - 24, H - p - 122);
+
+    presetBrowser.setBounds (getLocalBounds());
+    exportPopover.setBounds (getLocalBounds());
+    knobLfoPopover.setBounds (getLocalBounds());
 }
 
 void TindrelAudioProcessorEditor::paint (juce::Graphics& g)

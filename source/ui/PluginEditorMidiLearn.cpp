@@ -106,6 +106,8 @@ void TindrelAudioProcessorEditor::applyMidiActionBits (std::uint64_t actions, bo
     when (Bit::RecordMaster, 0, false, [&] { toggleRecordWithSaveDialog(); });
     when (Bit::TempoLock, 0, true, [&] { editGlobals (p, [] (GlobalParams& g) { g.bpmLocked = !g.bpmLocked; }); });
     when (Bit::KeyLock, 0, true, [&] { editGlobals (p, [] (GlobalParams& g) { g.keyLock = !g.keyLock; }); });
+    when (Bit::PreviousPreset, 0, false, [&] { stepPreset (-1); });
+    when (Bit::NextPreset, 0, false, [&] { stepPreset (1); });
     when (Bit::MutateAll, 0, true, [&] { p.mutateAll(); });
     when (Bit::ToggleWorkspace, 0, false, [&] { setWorkspaceView (workspaceView == KitGroove ? MasterFx : KitGroove); });
     when (Bit::AuditionSelectedVoice, 0, false, [&] { p.triggerAudition (selectedVoiceIndex, 0.95f); });

@@ -23,6 +23,11 @@ void TindrelAudioProcessorEditor::syncAllFromProcessor()
     syncHeaderBar();
     syncVoiceInspector();
     syncGlobalStrip();
+    soundField.selectedVoice = juce::jlimit (0, kNumVoices - 1, selectedVoiceIndex);
+    stepMatrix.selectedLane = juce::jlimit (0, kNumVoices - 1, selectedVoiceIndex);
+    stepMatrix.syncFromProcessor();
+    sculptPanel.syncFromProcessor();
+    fxRackPanel.syncFromProcessor();
     updateActiveKnobLfoVisuals();
     repaint();
 }
