@@ -1,4 +1,5 @@
 #include "plugin/EditorTestSupport.h"
+#include "support/SyntheticMouseEvent.h"
 
 #include "plugin/LoopExportTestSupport.h"
 #include "ui/header/BpmReadout.h"
@@ -11,22 +12,7 @@ namespace
 {
 juce::MouseEvent mouseAt (juce::Component& component, float x, float y)
 {
-    const auto now = juce::Time::getCurrentTime();
-    return { juce::Desktop::getInstance().getMainMouseSource(),
-             { x, y },
-             {},
-             juce::MouseInputSource::defaultPressure,
-             juce::MouseInputSource::defaultOrientation,
-             juce::MouseInputSource::defaultRotation,
-             juce::MouseInputSource::defaultTiltX,
-             juce::MouseInputSource::defaultTiltY,
-             &component,
-             &component,
-             now,
-             { x, y },
-             now,
-             1,
-             false };
+    return TindrelTest::syntheticMouseEvent (component, { x, y }, {}, { x, y });
 }
 
 TEST (BpmReadoutTyping, TypedTempoIsClampedAndAnEmptyEntryChangesNothing)

@@ -1,4 +1,5 @@
 #include "ThemeTestSupport.h"
+#include "support/SyntheticMouseEvent.h"
 
 #include "ui/theme/EditorKnobTable.h"
 #include "ui/theme/KnobValueFormat.h"
@@ -20,21 +21,7 @@ juce::MouseEvent mouseEvent (juce::Component& target, juce::Point<float> positio
     // Every event gets its own time stamp: sliders ignore repeated wheel events of the same instant.
     static juce::int64 eventCounter = 0;
     const auto now = juce::Time::getCurrentTime() + juce::RelativeTime::milliseconds (100 * ++eventCounter);
-    return { juce::Desktop::getInstance().getMainMouseSource(),
-             position,
-             mods,
-             juce::MouseInputSource::defaultPressure,
-             juce::MouseInputSource::defaultOrientation,
-             juce::MouseInputSource::defaultRotation,
-             juce::MouseInputSource::defaultTiltX,
-             juce::MouseInputSource::defaultTiltY,
-             &target,
-             &target,
-             now,
-             downPosition,
-             now,
-             clicks,
-             false };
+    return TindrelTest::syntheticMouseEvent (target, position, mods, downPosition, clicks, false, now);
 }
 
 juce::MouseEvent mouseEvent (juce::Component& target, juce::Point<float> position, juce::ModifierKeys mods)

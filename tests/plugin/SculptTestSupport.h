@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/midi/MidiTarget.h"
+#include "support/SyntheticMouseEvent.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -12,22 +13,8 @@ namespace Tindrel::SculptTest
 // A left-button event at `position` in `component`'s coordinates.
 inline juce::MouseEvent mouseAt (juce::Component& component, juce::Point<float> position, int numberOfClicks = 1)
 {
-    const auto now = juce::Time::getCurrentTime();
-    return { juce::Desktop::getInstance().getMainMouseSource(),
-             position,
-             juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),
-             juce::MouseInputSource::defaultPressure,
-             juce::MouseInputSource::defaultOrientation,
-             juce::MouseInputSource::defaultRotation,
-             juce::MouseInputSource::defaultTiltX,
-             juce::MouseInputSource::defaultTiltY,
-             &component,
-             &component,
-             now,
-             position,
-             now,
-             numberOfClicks,
-             false };
+    return TindrelTest::syntheticMouseEvent (component, position, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),
+                                             position, numberOfClicks);
 }
 
 inline juce::MouseWheelDetails wheelBy (float deltaY)

@@ -3,6 +3,7 @@
 // Mouse events and rendering for the KIT & GROOVE panel tests.
 
 #include "engine/midi/MidiTarget.h"
+#include "support/SyntheticMouseEvent.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -22,22 +23,7 @@ inline juce::ModifierKeys rightButton()
 inline juce::MouseEvent mouseEventAt (juce::Component& component, juce::Point<float> position,
                                       juce::ModifierKeys mods = leftButton(), int clicks = 1)
 {
-    const auto now = juce::Time::getCurrentTime();
-    return { juce::Desktop::getInstance().getMainMouseSource(),
-             position,
-             mods,
-             juce::MouseInputSource::defaultPressure,
-             juce::MouseInputSource::defaultOrientation,
-             juce::MouseInputSource::defaultRotation,
-             juce::MouseInputSource::defaultTiltX,
-             juce::MouseInputSource::defaultTiltY,
-             &component,
-             &component,
-             now,
-             position,
-             now,
-             clicks,
-             false };
+    return TindrelTest::syntheticMouseEvent (component, position, mods, position, clicks);
 }
 
 inline juce::Image renderComponent (juce::Component& component)

@@ -4,6 +4,7 @@
 // for button clicks, and off-screen painting.
 
 #include <juce_gui_basics/juce_gui_basics.h>
+#include "support/SyntheticMouseEvent.h"
 
 #include <initializer_list>
 #include <optional>
@@ -15,10 +16,7 @@ inline juce::MouseEvent mouseEventAt (juce::Component& component, juce::Point<fl
                                       std::optional<juce::Point<float>> downPosition = std::nullopt)
 {
     const auto pressedAt = downPosition.value_or (position);
-    const auto now = juce::Time::getCurrentTime();
-    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position, modifiers,
-                             juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &component, &component, now,
-                             pressedAt, now, 1, pressedAt != position);
+    return syntheticMouseEvent (component, position, modifiers, pressedAt, 1, pressedAt != position);
 }
 
 inline juce::ModifierKeys rightButton()

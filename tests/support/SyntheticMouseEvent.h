@@ -1,0 +1,32 @@
+#pragma once
+
+// A mouse event on `target`, as JUCE would deliver it, for driving components
+// in tests without a real pointer.
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace TindrelTest
+{
+
+inline juce::MouseEvent syntheticMouseEvent (juce::Component& target, juce::Point<float> position, juce::ModifierKeys mods,
+                                             juce::Point<float> downPosition, int clicks = 1, bool wasDragged = false,
+                                             juce::Time time = juce::Time::getCurrentTime())
+{
+    return { juce::Desktop::getInstance().getMainMouseSource(),
+             position,
+             mods,
+             juce::MouseInputSource::defaultPressure,
+             juce::MouseInputSource::defaultOrientation,
+             juce::MouseInputSource::defaultRotation,
+             juce::MouseInputSource::defaultTiltX,
+             juce::MouseInputSource::defaultTiltY,
+             &target,
+             &target,
+             time,
+             downPosition,
+             time,
+             clicks,
+             wasDragged };
+}
+
+} // namespace TindrelTest
