@@ -201,6 +201,7 @@ void TindrelAudioProcessorEditor::configureVoiceInspector()
         processorRef.setVoiceParams (selectedVoiceIndex, voice);
         processorRef.triggerAudition (selectedVoiceIndex, 0.9f);
         syncVoiceInspector();
+        showVoiceEditInPanels();
     };
     addKeyboardlessChild (roleBox);
 
@@ -213,6 +214,7 @@ void TindrelAudioProcessorEditor::configureVoiceInspector()
         voice.model = id - 1;
         processorRef.setVoiceParams (selectedVoiceIndex, voice);
         processorRef.triggerAudition (selectedVoiceIndex, 0.9f);
+        showVoiceEditInPanels();
     };
     addKeyboardlessChild (modelBox);
 
@@ -223,6 +225,8 @@ void TindrelAudioProcessorEditor::configureVoiceInspector()
         voice.locked = voiceLockButton.getToggleState();
         processorRef.setVoiceParams (selectedVoiceIndex, voice);
         syncVoiceInspector();
+        stepMatrix.repaint();
+        soundField.repaint();
     };
     addKeyboardlessChild (voiceLockButton);
 
@@ -231,6 +235,7 @@ void TindrelAudioProcessorEditor::configureVoiceInspector()
     {
         processorRef.mutateSingleVoice (selectedVoiceIndex);
         syncVoiceInspector();
+        showVoiceEditInPanels();
     };
     addKeyboardlessChild (voiceDiceButton);
 
@@ -250,6 +255,7 @@ void TindrelAudioProcessorEditor::configureKnobs()
             auto voice = processorRef.getVoiceParams (selectedVoiceIndex);
             voice.*kVoiceKnobFields[(size_t)k] = voiceKnobValueToField (k, value);
             processorRef.setVoiceParams (selectedVoiceIndex, voice);
+            soundField.repaint();
         };
         knob->onLockToggled = [this, k] (bool locked)
         {
@@ -272,6 +278,9 @@ void TindrelAudioProcessorEditor::configureKnobs()
                 auto globals = processorRef.getGlobalParams();
                 globals.*kGlobalKnobFields[(size_t)i] = (float)value;
                 processorRef.setGlobalParams (globals);
+                soundField.repaint();
+                if (workspaceView == MasterFx)
+                    sculptPanel.syncFromProcessor(); // the morph pad shows signal and warp
                 return;
             }
             auto master = processorRef.getMasterFxParams();
@@ -318,7 +327,7 @@ int TindrelAudioProcessorEditor::clampedSelectedVoice() const
 void TindrelAudioProcessorEditor::setWorkspaceView (int view)
 {
     const bool kit = view < MasterFx;
-    if (!kit && knobLfoPopover.isVisible())
+    if (knobLfoPopover.isVisible())
     {
         knobLfoPopover.setVisible (false);
         if (knobLfoPopover.onClose)
@@ -341,6 +350,12 @@ void TindrelAudioProcessorEditor::setWorkspaceView (int view)
     fxRackPanel.setVisible (!kit);
     if (presetBrowser.isVisible())
         presetBrowser.toFront (false);
+    // Map mode survives a view switch, above the panels now shown.
+    if (midiMapOverlay.isVisible())
+    {
+        midiMapOverlay.toFront (false);
+        midiMapOverlay.repaint();
+    }
 
     if (kit)
     {
@@ -403,6 +418,10 @@ void TindrelAudioProcessorEditor::timerCallback()
              juce::jmax (meterArea.getHeight(), 0) + 8);
 
     updateActiveKnobLfoVisuals();
+
+    if (knobLfoPopover.isVisible())
+        knobLfoPopover.repaint (knobLfoPopover.previewBounds.expanded (2));
+    repaintMidiMapOverlayOnChange();
 
     if (lastPlayingBank != previousPlayingBank)
         repaint (tabRowArea);

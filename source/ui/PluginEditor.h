@@ -6,6 +6,7 @@
 #include "ui/header/RecordButton.h"
 #include "ui/overlays/ExportPopoverOverlay.h"
 #include "ui/overlays/KnobLfoPopoverOverlay.h"
+#include "ui/overlays/MidiMapOverlay.h"
 #include "ui/overlays/PresetBrowserOverlay.h"
 #include "ui/panels/FxRackPanelComponent.h"
 #include "ui/panels/SculptPanelComponent.h"
@@ -19,6 +20,7 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 namespace Tindrel
 {
@@ -60,6 +62,8 @@ public:
     void handleSettingsMenuResult (int result);
     void toggleMidiMapMode (bool on);
     void startDirectMidiLearn (const MidiTarget& target);
+    // Every mappable control on screen now, in editor coordinates; the first one containing a click wins.
+    std::vector<MidiMapOverlay::TargetItem> collectAllMidiTargets() const;
     void drainMidiUiActions();
     void toggleRecordWithSaveDialog();
 
@@ -72,7 +76,11 @@ private:
     void configureWorkspaceTabs();
     void configurePanels();
     void configureOverlays();
+    void configureMidiMapOverlay();
+    void showMidiMapOverlay();
+    void repaintMidiMapOverlayOnChange();
     void selectVoiceFromPanel (int voice);
+    void showVoiceEditInPanels();
     void stepPreset (int delta);
     void openKnobLfoPopover (int knobIndex, const juce::String& title, Theme::OrvanKnob& knob);
     void toggleExportPopover();
@@ -105,6 +113,7 @@ private:
     int lastPlayingBank = 0;
     bool lastRecordingActive = false;
     bool lastSessionModified = false;
+    int lastMappingRevision = 0;
     juce::int64 lastUpdateCounter = 0;
     std::array<bool, kNumVoices> heldAuditionKeys{};
     ChamberVisualTelemetry telemetry;
@@ -137,6 +146,7 @@ private:
     SculptPanelComponent sculptPanel{ processorRef };
     FxRackPanelComponent fxRackPanel{ processorRef };
     PresetBrowserOverlay presetBrowser{ processorRef };
+    MidiMapOverlay midiMapOverlay{ processorRef.getMidiMapper() };
     ExportPopoverOverlay exportPopover{ processorRef };
     KnobLfoPopoverOverlay knobLfoPopover{ processorRef };
 
@@ -149,6 +159,7 @@ public:
     PresetBrowserOverlay& getPresetBrowser() noexcept { return presetBrowser; }
     ExportPopoverOverlay& getExportPopover() noexcept { return exportPopover; }
     KnobLfoPopoverOverlay& getKnobLfoPopover() noexcept { return knobLfoPopover; }
+    MidiMapOverlay& getMidiMapOverlay() noexcept { return midiMapOverlay; }
     juce::Button& getPrevPresetButton() noexcept { return prevPresetButton; }
     juce::Button& getNextPresetButton() noexcept { return nextPresetButton; }
 

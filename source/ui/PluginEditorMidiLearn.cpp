@@ -47,12 +47,36 @@ namespace
     }
 } // namespace
 
+void TindrelAudioProcessorEditor::configureMidiMapOverlay()
+{
+    midiMapOverlay.targetProvider = [this] { return collectAllMidiTargets(); };
+    // The tabs and the MIDI MAP button stay usable in map mode.
+    midiMapOverlay.passThroughProvider = [this] {
+        return std::vector<juce::Rectangle<int>>{ kitGrooveTab.getBounds(), masterFxTab.getBounds(), midiMapButton.getBounds() };
+    };
+    midiMapOverlay.onStateChanged = [this]
+    {
+        const bool on = processorRef.getMidiMapper().mapMode.load();
+        midiMapButton.setToggleState (on, juce::dontSendNotification);
+        midiMapOverlay.setVisible (on);
+        repaint();
+    };
+    addChildComponent (midiMapOverlay);
+}
+
+void TindrelAudioProcessorEditor::showMidiMapOverlay()
+{
+    midiMapOverlay.setVisible (true);
+    midiMapOverlay.toFront (true); // it takes Escape and Delete
+}
+
 void TindrelAudioProcessorEditor::startDirectMidiLearn (const MidiTarget& target)
 {
     auto& mapper = processorRef.getMidiMapper();
     mapper.mapMode = true;
     mapper.armLearn (target);
     midiMapButton.setToggleState (true, juce::dontSendNotification);
+    showMidiMapOverlay();
     repaint();
 }
 
@@ -66,7 +90,24 @@ void TindrelAudioProcessorEditor::toggleMidiMapMode (bool on)
         mapper.clearSelection();
     }
     midiMapButton.setToggleState (on, juce::dontSendNotification);
+    if (on)
+        showMidiMapOverlay();
+    else
+        midiMapOverlay.setVisible (false);
     repaint();
+}
+
+void TindrelAudioProcessorEditor::repaintMidiMapOverlayOnChange()
+{
+    if (!midiMapOverlay.isVisible())
+        return;
+    const auto& mapper = processorRef.getMidiMapper();
+    const int revision = mapper.mappingRevision.load();
+    // An armed learn repaints every tick: its badge pulses.
+    if (revision == lastMappingRevision && !mapper.isLearnArmed())
+        return;
+    lastMappingRevision = revision;
+    midiMapOverlay.repaint();
 }
 
 void TindrelAudioProcessorEditor::drainMidiUiActions()

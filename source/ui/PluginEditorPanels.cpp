@@ -21,6 +21,13 @@ void TindrelAudioProcessorEditor::selectVoiceFromPanel (int voice)
     syncVoiceInspector();
 }
 
+// The step matrix lanes and the sound field nodes show each voice's role and model.
+void TindrelAudioProcessorEditor::showVoiceEditInPanels()
+{
+    stepMatrix.syncFromProcessor();
+    soundField.repaint();
+}
+
 void TindrelAudioProcessorEditor::configurePanels()
 {
     soundField.onVoiceSelected = [this] (int voice) { selectVoiceFromPanel (voice); };
@@ -64,6 +71,7 @@ void TindrelAudioProcessorEditor::configurePanels()
 
 void TindrelAudioProcessorEditor::configureOverlays()
 {
+    configureMidiMapOverlay(); // below every other overlay
     presetBrowser.onPresetChanged = [this]
     {
         selectedVoiceIndex = 0;
@@ -80,12 +88,7 @@ void TindrelAudioProcessorEditor::configureOverlays()
     addChildComponent (exportPopover);
     exportButton.onClick = [this] { toggleExportPopover(); };
 
-    knobLfoPopover.onConfigChanged = [this]
-    {
-        updateActiveKnobLfoVisuals();
-        if (workspaceView == MasterFx)
-            sculptPanel.updateKnobLfoVisuals();
-    };
+    knobLfoPopover.onConfigChanged = [this] { updateActiveKnobLfoVisuals(); };
     knobLfoPopover.onClose = [this] { grabKeyboardFocus(); };
     addChildComponent (knobLfoPopover);
 

@@ -2,6 +2,7 @@
 
 #include "engine/lfo/KnobIndex.h"
 #include "ui/EditorKnobFields.h"
+#include "ui/panels/FxSlotCard.h"
 
 #include <cmath>
 
@@ -134,8 +135,13 @@ void TindrelAudioProcessorEditor::syncUpdateStatusUi()
 
 void TindrelAudioProcessorEditor::updateActiveKnobLfoVisuals()
 {
-    if (workspaceView != KitGroove)
+    if (workspaceView == MasterFx)
+    {
+        sculptPanel.updateKnobLfoVisuals();
+        for (const auto& card : fxRackPanel.slotCards)
+            card->updateKnobLfoVisuals();
         return;
+    }
 
     const auto showLfo = [this] (Theme::OrvanKnob& knob, int knobIndex)
     {

@@ -1,10 +1,35 @@
 #include "plugin/EditorTestSupport.h"
+#include "support/OverlayTestSupport.h"
+#include "ui/panels/StepGridCanvas.h"
 
 using namespace EditorTesting;
 
 namespace
 {
 using EditorHosting = EditorFixture;
+using TargetItem = MidiMapOverlay::TargetItem;
+
+bool sameItem (const TargetItem& a, const TargetItem& b)
+{
+    return a.target == b.target && a.bounds == b.bounds && a.label == b.label;
+}
+
+// True when `part` appears in `all` as one unbroken run, in order.
+bool containsRun (const std::vector<TargetItem>& all, const std::vector<TargetItem>& part)
+{
+    return !part.empty() && std::search (all.begin(), all.end(), part.begin(), part.end(), sameItem) != all.end();
+}
+
+bool listsKind (const std::vector<TargetItem>& items, MidiTargetKind kind)
+{
+    return std::any_of (items.begin(), items.end(), [kind] (const TargetItem& i) { return i.target.kind == (int)kind; });
+}
+
+const TargetItem* itemFor (const std::vector<TargetItem>& items, MidiTarget target)
+{
+    const auto found = std::find_if (items.begin(), items.end(), [&] (const TargetItem& i) { return i.target == target; });
+    return found == items.end() ? nullptr : &*found;
+}
 
 TEST_F (EditorHosting, HostsEachPanelInItsOwnViewAndStepsPresetsFromTheHeaderArrows)
 {
@@ -80,5 +105,121 @@ TEST_F (EditorHosting, ExportButtonTogglesItsPopoverAndKnobLfoRequestsOpenThePop
     runMessageLoop();
     EXPECT_FALSE (lfo.isVisible());
     processor.setKnobLfoConfig (80, {}); // leave no LFO running
+}
+TEST_F (EditorHosting, MapModeOutlinesTheControlsOfTheShownViewAboveItsPanels)
+{
+    auto& overlay = editor->getMidiMapOverlay();
+    auto& matrix = editor->getStepMatrix();
+    EXPECT_EQ (overlay.getParentComponent(), editor);
+    EXPECT_FALSE (overlay.isVisible());
+
+    textButton ("MIDI MAP").triggerClick();
+    runMessageLoop();
+    ASSERT_TRUE (processor.getMidiMapper().mapMode.load());
+    ASSERT_TRUE (overlay.isVisible());
+    EXPECT_EQ (overlay.getBounds(), editor->getLocalBounds());
+    EXPECT_GT (editor->getIndexOfChildComponent (&overlay), editor->getIndexOfChildComponent (&matrix));
+
+    const auto kitItems = overlay.targetProvider();
+    ASSERT_FALSE (kitItems.empty());
+    EXPECT_EQ (kitItems.front().target, makeMidiTarget (MidiTargetKind::PlayStop));
+    std::vector<TargetItem> fieldItems, matrixItems;
+    editor->getSoundField().collectMidiTargets (&overlay, fieldItems);
+    matrix.collectMidiTargets (&overlay, matrixItems);
+    EXPECT_TRUE (containsRun (kitItems, fieldItems));
+    EXPECT_TRUE (containsRun (kitItems, matrixItems));
+    EXPECT_TRUE (sameItem (kitItems.back(), matrixItems.back())) << "the step matrix comes last";
+    const auto* tone = itemFor (kitItems, makeMidiTarget (MidiTargetKind::VoiceKnob, kVoiceKnobTone));
+    ASSERT_NE (tone, nullptr);
+    EXPECT_EQ (tone->bounds, knob ("TONE").getBounds().toFloat());
+    EXPECT_FALSE (listsKind (kitItems, MidiTargetKind::SculptKnob));
+
+    // Outlines are drawn over the scrim; the tabs and the MIDI MAP button take their own clicks.
+    const auto* mutate = itemFor (kitItems, makeMidiTarget (MidiTargetKind::MutateAll));
+    ASSERT_NE (mutate, nullptr);
+    const auto image = TindrelTest::paintAtSizes (overlay, { { editor->getWidth(), editor->getHeight() } });
+    const auto onOutline = image.getPixelAt ((int)mutate->bounds.getX(), (int)mutate->bounds.getCentreY());
+    EXPECT_GT ((int)onOutline.getAlpha(), (int)image.getPixelAt (4, 4).getAlpha() + 40);
+    EXPECT_FALSE (overlay.hitTest (textButton ("MASTER & FX").getBounds().getCentreX(),
+                                   textButton ("MASTER & FX").getBounds().getCentreY()));
+    EXPECT_TRUE (overlay.hitTest ((int)mutate->bounds.getCentreX(), (int)mutate->bounds.getCentreY()));
+
+    // Map mode survives the switch and lists the MASTER & FX panels instead.
+    textButton ("MASTER & FX").triggerClick();
+    runMessageLoop();
+    ASSERT_TRUE (overlay.isVisible());
+    EXPECT_GT (editor->getIndexOfChildComponent (&overlay), editor->getIndexOfChildComponent (&editor->getFxRackPanel()));
+    const auto fxItems = overlay.targetProvider();
+    std::vector<TargetItem> sculptItems, rackItems;
+    editor->getSculptPanel().collectMidiTargets (&overlay, sculptItems);
+    editor->getFxRackPanel().collectMidiTargets (&overlay, rackItems);
+    EXPECT_TRUE (containsRun (fxItems, sculptItems));
+    EXPECT_TRUE (containsRun (fxItems, rackItems));
+    EXPECT_NE (itemFor (fxItems, makeMidiTarget (MidiTargetKind::MutateAll)), nullptr);
+    for (auto kind :
+         { MidiTargetKind::PadTrigger, MidiTargetKind::VoiceKnob, MidiTargetKind::GlobalKnob, MidiTargetKind::LaneMute })
+        EXPECT_FALSE (listsKind (fxItems, kind)) << (int)kind;
+
+    // A resize moves the overlay with the window and the outlines with the controls.
+    editor->setSize (1500, 960);
+    EXPECT_EQ (overlay.getBounds(), editor->getLocalBounds());
+    const auto* dry = itemFor (overlay.targetProvider(), makeMidiTarget (MidiTargetKind::FxRackDryLevel));
+    ASSERT_NE (dry, nullptr);
+    EXPECT_TRUE (editor->getFxRackPanel().getBounds().toFloat().contains (dry->bounds.getCentre()));
+
+    textButton ("MIDI MAP").triggerClick();
+    runMessageLoop();
+    EXPECT_FALSE (processor.getMidiMapper().mapMode.load());
+    EXPECT_FALSE (overlay.isVisible());
+}
+
+TEST_F (EditorHosting, InspectorRoleAndModelChangesShowInTheLanesAndNodesAtOnce)
+{
+    const auto voice = processor.getVoiceParams (0);
+    auto& roleBox = comboBox ("MASS");
+    auto& modelBox = comboBox (getModelName (voice.role, 0));
+    auto& gridSpy = RepaintSpy::installOn (*editor->getStepMatrix().grid);
+    auto& fieldSpy = RepaintSpy::installOn (editor->getSoundField());
+
+    // No message loop runs in between: the timer cannot have done it.
+    const int newModel = voice.model == 1 ? 2 : 1;
+    modelBox.setSelectedId (newModel + 1, juce::sendNotificationSync);
+    ASSERT_EQ (processor.getVoiceParams (0).model, newModel);
+    EXPECT_TRUE (gridSpy.sawRepaint());
+    EXPECT_TRUE (fieldSpy.sawRepaint());
+
+    gridSpy.areas.clear();
+    fieldSpy.areas.clear();
+    const int newRole = (voice.role + 1) % kNumRoles;
+    roleBox.setSelectedId (newRole + 1, juce::sendNotificationSync);
+    ASSERT_EQ (processor.getVoiceParams (0).role, newRole);
+    EXPECT_EQ (processor.getVoiceParams (0).model, 0);
+    EXPECT_EQ (modelBox.getItemText (0), juce::String (getModelName (newRole, 0)));
+    EXPECT_TRUE (gridSpy.sawRepaint());
+    EXPECT_TRUE (fieldSpy.sawRepaint());
+}
+
+TEST_F (EditorHosting, TimerRepaintsTheLfoPreviewAndTheMapOverlayOnlyWhenMappingsMove)
+{
+    auto& lfo = editor->getKnobLfoPopover();
+    auto& signal = knob ("SIGNAL");
+    signal.onLfoRequested (signal);
+    ASSERT_TRUE (lfo.isVisible());
+    auto& previewSpy = RepaintSpy::installOn (lfo);
+    runMessageLoop();
+    EXPECT_TRUE (previewSpy.sawArea (lfo.previewBounds.expanded (2)));
+    lfo.setVisible (false);
+    processor.setKnobLfoConfig (kSignalKnobIndex, {});
+
+    auto& overlay = editor->getMidiMapOverlay();
+    editor->toggleMidiMapMode (true);
+    runMessageLoop(); // the first tick catches up with the revision
+    auto& overlaySpy = RepaintSpy::installOn (overlay);
+    runMessageLoop();
+    EXPECT_FALSE (overlaySpy.sawRepaint()) << "nothing changed, nothing armed";
+
+    processor.getMidiMapper().clearAll(); // a new revision
+    runMessageLoop();
+    EXPECT_TRUE (overlaySpy.sawRepaint());
 }
 } // namespace

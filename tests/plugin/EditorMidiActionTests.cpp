@@ -1,4 +1,5 @@
 #include "plugin/EditorTestSupport.h"
+#include "support/OverlayTestSupport.h"
 
 using namespace EditorTesting;
 
@@ -119,6 +120,7 @@ TEST_F (EditorMidiActions, KnobLearnArmsItsTargetAndMapModeOffClearsIt)
     EXPECT_TRUE (mapper.isLearnArmed());
     EXPECT_EQ (mapper.getLearnTarget(), makeMidiTarget (MidiTargetKind::VoiceKnob, kVoiceKnobTone));
     EXPECT_TRUE (textButton ("MIDI MAP").getToggleState());
+    EXPECT_TRUE (editor->getMidiMapOverlay().isVisible());
 
     knob ("OUTPUT").onMidiLearnRequested();
     EXPECT_EQ (mapper.getLearnTarget(), makeMidiTarget (MidiTargetKind::GlobalKnob, 5));
@@ -128,6 +130,7 @@ TEST_F (EditorMidiActions, KnobLearnArmsItsTargetAndMapModeOffClearsIt)
     EXPECT_FALSE (mapper.mapMode.load());
     EXPECT_FALSE (mapper.isLearnArmed());
     EXPECT_EQ (mapper.getSelectedTarget(), MidiTarget{});
+    EXPECT_FALSE (editor->getMidiMapOverlay().isVisible());
 }
 
 // The learned mapping from a controller message, as the audio block would learn it.
@@ -137,6 +140,50 @@ void learnController (EditorFixture& fixture, const MidiTarget& target)
     juce::MidiBuffer midi;
     midi.addEvent (juce::MidiMessage::controllerEvent (1, 21, 64), 0);
     fixture.processor.processBlock (fixture.buffer, midi);
+}
+
+void sendController (EditorFixture& fixture, int controller, int value)
+{
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::controllerEvent (1, controller, value), 0);
+    fixture.processor.processBlock (fixture.buffer, midi);
+}
+
+TEST_F (EditorMidiActions, ClickingAnOutlineLearnsTheNextControllerAndTheOverlayEditsTheMapping)
+{
+    auto& mapper = processor.getMidiMapper();
+    auto& overlay = editor->getMidiMapOverlay();
+    textButton ("MIDI MAP").triggerClick();
+    runMessageLoop();
+
+    const auto tone = makeMidiTarget (MidiTargetKind::VoiceKnob, kVoiceKnobTone);
+    const auto items = overlay.targetProvider();
+    const auto item = std::find_if (items.begin(), items.end(), [&] (const auto& i) { return i.target == tone; });
+    ASSERT_NE (item, items.end());
+    overlay.mouseDown (TindrelTest::mouseEventAt (overlay, item->bounds.getCentre()));
+    EXPECT_TRUE (mapper.isLearnArmed());
+    EXPECT_EQ (mapper.getLearnTarget(), tone);
+
+    sendController (*this, 74, 10);
+    const auto entry = mapper.findEntryFor (tone);
+    ASSERT_TRUE (entry.has_value());
+    EXPECT_EQ (entry->num, 74);
+    EXPECT_FALSE (mapper.isLearnArmed());
+
+    // The learned controller now drives the knob, and the timer shows it.
+    sendController (*this, 74, 127);
+    EXPECT_TRUE (pumpUntil ([&] { return std::abs (knob ("TONE").slider.getValue() - 1.0) < 1e-3; }));
+
+    overlay.handleMenuResult (MidiMapOverlay::invertItem, tone);
+    EXPECT_TRUE (mapper.findEntryFor (tone)->inv);
+    EXPECT_TRUE (overlay.keyPressed (juce::KeyPress (juce::KeyPress::deleteKey))); // the clicked control stays selected
+    EXPECT_FALSE (mapper.findEntryFor (tone).has_value());
+
+    // Escape leaves map mode and the MIDI MAP button follows.
+    EXPECT_TRUE (overlay.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+    EXPECT_FALSE (mapper.mapMode.load());
+    EXPECT_FALSE (overlay.isVisible());
+    EXPECT_FALSE (textButton ("MIDI MAP").getToggleState());
 }
 
 std::vector<juce::String> menuCaptions (const juce::PopupMenu& menu)

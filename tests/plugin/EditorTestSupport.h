@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace EditorTesting
 {
@@ -39,6 +41,44 @@ inline bool pumpUntil (const std::function<bool()>& done, int maxMilliseconds = 
     }
     return done();
 }
+
+// Records every area a component is asked to repaint (its own or a child's), so a
+// test can tell that a change was shown at once rather than on some later tick.
+// The component owns the spy once installed.
+class RepaintSpy : public juce::CachedComponentImage
+{
+public:
+    static RepaintSpy& installOn (juce::Component& component)
+    {
+        auto* spy = new RepaintSpy (component);
+        component.setCachedComponentImage (spy);
+        spy->areas.clear(); // installing repaints the whole component
+        return *spy;
+    }
+
+    void paint (juce::Graphics& g) override { owner.paintEntireComponent (g, false); }
+    bool invalidateAll() override
+    {
+        areas.push_back (owner.getLocalBounds());
+        return true;
+    }
+    bool invalidate (const juce::Rectangle<int>& area) override
+    {
+        areas.push_back (area);
+        return true;
+    }
+    void releaseResources() override {}
+
+    bool sawRepaint() const { return !areas.empty(); }
+    bool sawArea (juce::Rectangle<int> area) const { return std::find (areas.begin(), areas.end(), area) != areas.end(); }
+
+    std::vector<juce::Rectangle<int>> areas;
+
+private:
+    explicit RepaintSpy (juce::Component& component) : owner (component) {}
+
+    juce::Component& owner;
+};
 
 // A prepared processor with its real editor, created through createEditor as a host would.
 struct EditorFixture : ::testing::Test

@@ -1,4 +1,5 @@
 #include "plugin/EditorTestSupport.h"
+#include "ui/panels/FxSlotCard.h"
 
 #include "ui/header/BpmReadout.h"
 #include "ui/header/PresetPillButton.h"
@@ -149,6 +150,28 @@ TEST_F (EditorWindow, KnobLfoIndicatorsFollowTheSelectedVoicesKnobs)
     EXPECT_TRUE (knob ("WARP").lfoActive);
     EXPECT_FALSE (knob ("TONE").lfoActive);
     EXPECT_FALSE (knob ("OUTPUT").lfoActive);
+}
+
+TEST_F (EditorWindow, MasterAndFxKnobLfoIndicatorsFollowOnTheTimer)
+{
+    processor.clearAllKnobLfos();
+    textButton ("MASTER & FX").triggerClick();
+    runMessageLoop();
+    auto& rack = editor->getFxRackPanel();
+    auto& sculpt = editor->getSculptPanel();
+    ASSERT_FALSE (rack.slotCards[2]->knobs[1]->lfoActive);
+
+    KnobLfoConfig config;
+    config.enabled = true;
+    config.shape = 3;
+    processor.setKnobLfoConfig (fxSlotKnobIndex (2, 1), config);
+    processor.setKnobLfoConfig (kSculptDriveKnobIndex, config);
+    runMessageLoop();
+    EXPECT_TRUE (rack.slotCards[2]->knobs[1]->lfoActive);
+    EXPECT_EQ (rack.slotCards[2]->knobs[1]->lfoShape, 3);
+    EXPECT_FALSE (rack.slotCards[2]->knobs[0]->lfoActive);
+    EXPECT_TRUE (sculpt.filterKnobs[3]->lfoActive);
+    processor.clearAllKnobLfos();
 }
 
 TEST_F (EditorWindow, RecordingStartsAndStopsThroughTheHeaderAndReLaysItOut)
