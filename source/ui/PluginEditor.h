@@ -4,6 +4,7 @@
 #include "ui/header/BpmReadout.h"
 #include "ui/header/PresetPillButton.h"
 #include "ui/header/RecordButton.h"
+#include "ui/overlays/AboutModalOverlay.h"
 #include "ui/overlays/ExportPopoverOverlay.h"
 #include "ui/overlays/KnobLfoPopoverOverlay.h"
 #include "ui/overlays/PresetBrowserOverlay.h"
@@ -14,6 +15,7 @@
 #include "ui/theme/HardwareIconButton.h"
 #include "ui/theme/OrvanKnob.h"
 #include "ui/theme/TindrelLookAndFeel.h"
+#include "update/UpdateOverlay.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -72,6 +74,7 @@ private:
     void configureWorkspaceTabs();
     void configurePanels();
     void configureOverlays();
+    void configureModalCards();
     void selectVoiceFromPanel (int voice);
     void stepPreset (int delta);
     void openKnobLfoPopover (int knobIndex, const juce::String& title, Theme::OrvanKnob& knob);
@@ -139,6 +142,9 @@ private:
     PresetBrowserOverlay presetBrowser{ processorRef };
     ExportPopoverOverlay exportPopover{ processorRef };
     KnobLfoPopoverOverlay knobLfoPopover{ processorRef };
+    AboutModalOverlay aboutOverlay{ processorRef.getUpdateManager() };
+    TindrelUpdateOverlay updateOverlay{ processorRef.getUpdateManager(),
+                                        processorRef.wrapperType == juce::AudioProcessor::wrapperType_Standalone };
 
 public:
     // For tests and hosts: the hosted panels and overlays.
@@ -149,6 +155,9 @@ public:
     PresetBrowserOverlay& getPresetBrowser() noexcept { return presetBrowser; }
     ExportPopoverOverlay& getExportPopover() noexcept { return exportPopover; }
     KnobLfoPopoverOverlay& getKnobLfoPopover() noexcept { return knobLfoPopover; }
+    AboutModalOverlay& getAboutOverlay() noexcept { return aboutOverlay; }
+    TindrelUpdateOverlay& getUpdateOverlay() noexcept { return updateOverlay; }
+    juce::Button& getStatusBadgeButton() noexcept { return statusBadgeButton; }
     juce::Button& getPrevPresetButton() noexcept { return prevPresetButton; }
     juce::Button& getNextPresetButton() noexcept { return nextPresetButton; }
 

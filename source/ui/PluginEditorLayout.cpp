@@ -131,6 +131,8 @@ void TindrelAudioProcessorEditor::resized()
     sculptPanel.setBounds (12, 100, W - 24, p);
     fxRackPanel.setBounds (12, p + 110, W - 24, H - p - 122);
 
+    aboutOverlay.setBounds (getLocalBounds());
+    updateOverlay.setBounds (getLocalBounds());
     presetBrowser.setBounds (getLocalBounds());
     exportPopover.setBounds (getLocalBounds());
     knobLfoPopover.setBounds (getLocalBounds());
