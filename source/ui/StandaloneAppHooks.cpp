@@ -1,9 +1,11 @@
 #include "ui/StandaloneAppHooks.h"
 
 #if defined(JucePlugin_Build_Standalone) && JucePlugin_Build_Standalone
+// The player header needs the device and utility modules declared before it.
+#include <juce_audio_utils/juce_audio_utils.h>
+
 // JUCE's own standalone player, the one the standalone application runs us in.
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
-#include <juce_audio_utils/juce_audio_utils.h>
 #define TINDREL_HAS_STANDALONE_PLAYER 1
 #else
 #define TINDREL_HAS_STANDALONE_PLAYER 0
