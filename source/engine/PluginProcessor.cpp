@@ -9,8 +9,12 @@
 namespace Tindrel
 {
 
-TindrelAudioProcessor::TindrelAudioProcessor()
-    : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)), updateManager(),
+TindrelAudioProcessor::TindrelAudioProcessor() : TindrelAudioProcessor (orvan::UpdateSettings::fromBuildOptions(), nullptr) {}
+
+TindrelAudioProcessor::TindrelAudioProcessor (orvan::UpdateSettings updateSettings,
+                                              std::unique_ptr<orvan::ExternalLauncher> launcher)
+    : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      updateManager (std::move (updateSettings), std::move (launcher)),
       parameters (*this, nullptr, "TINDREL_PARAMS", createParameterLayout())
 {
     for (int i = 0; i < kNumHostParameters; ++i)

@@ -23,6 +23,7 @@
 #include <array>
 #include <atomic>
 #include <functional>
+#include <memory>
 
 namespace Tindrel
 {
@@ -31,6 +32,8 @@ class TindrelAudioProcessor : public juce::AudioProcessor
 {
 public:
     TindrelAudioProcessor();
+    // The updater's service addresses and desktop opener; tests use a local server and a recording launcher.
+    TindrelAudioProcessor (orvan::UpdateSettings updateSettings, std::unique_ptr<orvan::ExternalLauncher> launcher);
     ~TindrelAudioProcessor() override;
 
     const juce::String getName() const override;

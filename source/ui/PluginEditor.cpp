@@ -1,6 +1,7 @@
 #include "ui/PluginEditor.h"
 
 #include "ui/EditorKnobFields.h"
+#include "ui/StandaloneAppHooks.h"
 #include "ui/theme/EditorKnobTable.h"
 #include "ui/theme/ThemePalette.h"
 
@@ -44,6 +45,8 @@ TindrelAudioProcessorEditor::TindrelAudioProcessorEditor (TindrelAudioProcessor&
     configureWorkspaceTabs();
     configurePanels();
     configureOverlays();
+    configureModalCards();
+    installStandaloneAppHooks (processorRef);
 
     setWorkspaceView (KitGroove);
     syncAllFromProcessor();
@@ -376,7 +379,11 @@ void TindrelAudioProcessorEditor::timerCallback()
     drainMidiUiActions();
 
     if (processorRef.getUpdateManager().changeCounter.load() != lastUpdateCounter)
+    {
         syncUpdateStatusUi();
+        if (updateOverlay.isVisible())
+            updateOverlay.repaint();
+    }
 
     releaseStaleAuditionKeys();
 

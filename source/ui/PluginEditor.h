@@ -4,6 +4,7 @@
 #include "ui/header/BpmReadout.h"
 #include "ui/header/PresetPillButton.h"
 #include "ui/header/RecordButton.h"
+#include "ui/overlays/AboutModalOverlay.h"
 #include "ui/overlays/ExportPopoverOverlay.h"
 #include "ui/overlays/KnobLfoPopoverOverlay.h"
 #include "ui/overlays/MidiMapOverlay.h"
@@ -15,6 +16,7 @@
 #include "ui/theme/HardwareIconButton.h"
 #include "ui/theme/OrvanKnob.h"
 #include "ui/theme/TindrelLookAndFeel.h"
+#include "update/UpdateOverlay.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -79,6 +81,7 @@ private:
     void configureMidiMapOverlay();
     void showMidiMapOverlay();
     void repaintMidiMapOverlayOnChange();
+    void configureModalCards();
     void selectVoiceFromPanel (int voice);
     void showVoiceEditInPanels();
     void stepPreset (int delta);
@@ -149,6 +152,9 @@ private:
     MidiMapOverlay midiMapOverlay{ processorRef.getMidiMapper() };
     ExportPopoverOverlay exportPopover{ processorRef };
     KnobLfoPopoverOverlay knobLfoPopover{ processorRef };
+    AboutModalOverlay aboutOverlay{ processorRef.getUpdateManager() };
+    TindrelUpdateOverlay updateOverlay{ processorRef.getUpdateManager(),
+                                        processorRef.wrapperType == juce::AudioProcessor::wrapperType_Standalone };
 
 public:
     // For tests and hosts: the hosted panels and overlays.
@@ -160,6 +166,9 @@ public:
     ExportPopoverOverlay& getExportPopover() noexcept { return exportPopover; }
     KnobLfoPopoverOverlay& getKnobLfoPopover() noexcept { return knobLfoPopover; }
     MidiMapOverlay& getMidiMapOverlay() noexcept { return midiMapOverlay; }
+    AboutModalOverlay& getAboutOverlay() noexcept { return aboutOverlay; }
+    TindrelUpdateOverlay& getUpdateOverlay() noexcept { return updateOverlay; }
+    juce::Button& getStatusBadgeButton() noexcept { return statusBadgeButton; }
     juce::Button& getPrevPresetButton() noexcept { return prevPresetButton; }
     juce::Button& getNextPresetButton() noexcept { return nextPresetButton; }
 

@@ -2,8 +2,8 @@
 
 #include "ui/VoiceKeyMap.h"
 
-// The window's keyboard: text editors first, then the command shortcuts, the
-// transport key and the voice audition keys.
+// The window's keyboard: the update card, text editors and open overlays first,
+// then the command shortcuts, the transport key and the voice audition keys.
 namespace Tindrel
 {
 namespace
@@ -39,13 +39,19 @@ void TindrelAudioProcessorEditor::applyUndoStep (bool redoStep)
 
 bool TindrelAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
 {
+    // The update card swallows every key; Escape closes it.
+    if (updateOverlay.isVisible())
+        return updateOverlay.keyPressed (key);
+
     // Typing a preset name or a tempo never plays voices or moves the transport.
     if (presetPill.isQuickSaveOpen() || bpmReadout.isEditing())
         return false;
 
-    // While the preset browser shows, it takes the keys.
-    if (presetBrowser.isVisible())
-        return presetBrowser.keyPressed (key);
+    // An open overlay, the popovers first, decides about the key even when it leaves it unused.
+    for (auto* overlay : std::initializer_list<juce::Component*>{ &knobLfoPopover, &exportPopover, &aboutOverlay, &presetBrowser,
+                                                                  &midiMapOverlay })
+        if (overlay->isVisible())
+            return overlay->keyPressed (key);
 
     const auto mods = key.getModifiers();
     if (mods.isCommandDown())

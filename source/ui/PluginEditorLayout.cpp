@@ -132,6 +132,8 @@ void TindrelAudioProcessorEditor::resized()
     fxRackPanel.setBounds (12, p + 110, W - 24, H - p - 122);
 
     midiMapOverlay.setBounds (getLocalBounds());
+    aboutOverlay.setBounds (getLocalBounds());
+    updateOverlay.setBounds (getLocalBounds());
     presetBrowser.setBounds (getLocalBounds());
     exportPopover.setBounds (getLocalBounds());
     knobLfoPopover.setBounds (getLocalBounds());

@@ -1,5 +1,7 @@
 #include "ui/PluginEditor.h"
 
+#include "ui/StandaloneAppHooks.h"
+
 // The gear key's menu: the instance's commands in one list, built anew on every
 // click so its ticks and captions show the state of the moment it opens.
 namespace Tindrel
@@ -8,8 +10,13 @@ namespace
 {
     enum SettingsMenuItem
     {
+        audioSettingsItem = 10,
+        resetAudioEngineItem = 11,
         panicItem = 12,
+        undoItem = 18,
+        redoItem = 19,
         tempoLockItem = 20,
+        followBanksItem = 21,
         userPresetsFolderItem = 22,
         resetSessionItem = 23,
         midiMapModeItem = 24,
@@ -18,10 +25,13 @@ namespace
         recordingsFolderItem = 27,
         saveItem = 28,
         saveAsItem = 29,
+        shortcutsItem = 30,
         helpPageItem = 31,
         clearKnobLfosItem = 32,
-        undoItem = 18,
-        redoItem = 19,
+        relaunchItem = 40,
+        aboutItem = 41,
+        installUpdateItem = 50,
+        checkForUpdatesItem = 51,
         autoCheckUpdatesItem = 52,
         firstExportBarsItem = 100 // + bars
     };
@@ -39,7 +49,25 @@ juce::PopupMenu TindrelAudioProcessorEditor::buildSettingsMenu() const
     auto& updates = p.getUpdateManager();
     juce::PopupMenu menu;
 
+    const auto latest = updates.getLatestVersionDisplayLabel();
+    if (updates.downloadInProgress.load())
+    {
+        // The progress line without byte counts is the bare rounded percentage.
+        const auto percent = TindrelUpdateOverlay::formatProgressLine (updates.downloadProgress.load(), 0, 0);
+        menu.addItem (installUpdateItem, "Downloading Update (" + percent + ") - Show Progress...");
+        menu.addSeparator();
+    }
+    else if (updates.updateAvailable.load())
+    {
+        menu.addItem (installUpdateItem, "Update Available: Tindrel " + latest + " - Install...");
+        menu.addSeparator();
+    }
+
     menu.addSectionHeader ("AUDIO & ENGINE");
+    if (gOpenStandaloneAudioSettings)
+        menu.addItem (audioSettingsItem, "Audio & MIDI Settings...");
+    if (gResetStandaloneAudioDevice)
+        menu.addItem (resetAudioEngineItem, "Reset Audio Engine");
     menu.addItem (panicItem, "Panic / Silence All Voices");
 
     menu.addSeparator();
@@ -50,6 +78,7 @@ juce::PopupMenu TindrelAudioProcessorEditor::buildSettingsMenu() const
     menu.addItem (saveAsItem, "Save Preset As New...  (Cmd+Shift+S)");
     menu.addSeparator();
     menu.addItem (tempoLockItem, "Tempo Lock", true, p.getGlobalParams().bpmLocked);
+    menu.addItem (followBanksItem, "Auto-Follow A/B/C/D Banks", true, stepMatrix.followPlayingBank);
     menu.addItem (midiMapModeItem, "MIDI Map Mode", true, p.getMidiMapper().mapMode.load());
     if (const int mapped = p.getMidiMapper().countActiveEntries(); mapped > 0)
         menu.addItem (clearMidiMappingsItem, "Clear All MIDI Mappings (" + juce::String (mapped) + ")");
@@ -69,11 +98,21 @@ juce::PopupMenu TindrelAudioProcessorEditor::buildSettingsMenu() const
 
     menu.addSeparator();
     menu.addSectionHeader ("UPDATES  -  TINDREL " + orvan::SoftwareUpdateManager::getInstalledVersionLabel());
+    if (updates.updateAvailable.load())
+        menu.addItem (installUpdateItem, "Install Update (" + latest + ")...");
+    else
+        menu.addItem (checkForUpdatesItem, "Check for Updates...");
     menu.addItem (autoCheckUpdatesItem, "Automatically Check for Updates", true, updates.autoCheckUpdates.load());
 
     menu.addSeparator();
     menu.addSectionHeader ("HELP");
+    menu.addItem (shortcutsItem, "Keyboard Shortcuts");
     menu.addItem (helpPageItem, helpItemCaption (updates.getSettings().helpPageUrl));
+
+    menu.addSeparator();
+    if (gRelaunchStandaloneApp)
+        menu.addItem (relaunchItem, "Relaunch Tindrel");
+    menu.addItem (aboutItem, "About Tindrel");
     return menu;
 }
 
@@ -94,6 +133,15 @@ void TindrelAudioProcessorEditor::handleSettingsMenuResult (int result)
     auto& p = processorRef;
     switch (result)
     {
+        case audioSettingsItem:
+            if (gOpenStandaloneAudioSettings)
+                gOpenStandaloneAudioSettings();
+            return;
+        case resetAudioEngineItem:
+            p.panicResetAudio();
+            if (gResetStandaloneAudioDevice)
+                gResetStandaloneAudioDevice();
+            return;
         case panicItem:
             p.panicResetAudio();
             return;
@@ -117,11 +165,17 @@ void TindrelAudioProcessorEditor::handleSettingsMenuResult (int result)
             syncHeaderBar();
             return;
         }
+        case followBanksItem:
+            stepMatrix.followPlayingBank = !stepMatrix.followPlayingBank;
+            stepMatrix.followButton.setToggleState (stepMatrix.followPlayingBank, juce::dontSendNotification);
+            stepMatrix.repaint();
+            return;
         case midiMapModeItem:
             toggleMidiMapMode (!p.getMidiMapper().mapMode.load());
             return;
         case clearMidiMappingsItem:
             p.getMidiMapper().clearAll();
+            midiMapOverlay.repaint();
             return;
         case clearKnobLfosItem:
             p.clearAllKnobLfos();
@@ -145,8 +199,24 @@ void TindrelAudioProcessorEditor::handleSettingsMenuResult (int result)
         case autoCheckUpdatesItem:
             p.getUpdateManager().setAutoCheckUpdates (!p.getUpdateManager().autoCheckUpdates.load());
             return;
+        case installUpdateItem:
+            updateOverlay.openInstallPrompt();
+            return;
+        case checkForUpdatesItem:
+            updateOverlay.openAndCheck();
+            return;
+        case shortcutsItem:
+            aboutOverlay.openShortcuts();
+            return;
         case helpPageItem:
             p.getUpdateManager().openInBrowser (p.getUpdateManager().getSettings().helpPageUrl);
+            return;
+        case relaunchItem:
+            if (gRelaunchStandaloneApp)
+                gRelaunchStandaloneApp();
+            return;
+        case aboutItem:
+            aboutOverlay.openAbout();
             return;
         default:
             // Any id 101..108 picks that many export bars; the processor guards the value.

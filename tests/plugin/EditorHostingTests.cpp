@@ -2,6 +2,8 @@
 #include "support/OverlayTestSupport.h"
 #include "ui/panels/StepGridCanvas.h"
 
+#include "update/Sha512.h"
+
 using namespace EditorTesting;
 
 namespace
@@ -30,6 +32,9 @@ const TargetItem* itemFor (const std::vector<TargetItem>& items, MidiTarget targ
     const auto found = std::find_if (items.begin(), items.end(), [&] (const TargetItem& i) { return i.target == target; });
     return found == items.end() ? nullptr : &*found;
 }
+
+using EditorUpdateHosting = EditorWithUpdateService;
+using TindrelTest::HttpTestReply;
 
 TEST_F (EditorHosting, HostsEachPanelInItsOwnViewAndStepsPresetsFromTheHeaderArrows)
 {
@@ -221,5 +226,65 @@ TEST_F (EditorHosting, TimerRepaintsTheLfoPreviewAndTheMapOverlayOnlyWhenMapping
     processor.getMidiMapper().clearAll(); // a new revision
     runMessageLoop();
     EXPECT_TRUE (overlaySpy.sawRepaint());
+}
+
+TEST_F (EditorHosting, LaysTheAboutAndUpdateCardsOverTheWholeEditorUnderAndAboveThePopovers)
+{
+    auto& about = editor->getAboutOverlay();
+    auto& card = editor->getUpdateOverlay();
+    for (auto* overlay : std::initializer_list<juce::Component*>{ &about, &card })
+    {
+        EXPECT_EQ (overlay->getParentComponent(), editor);
+        EXPECT_FALSE (overlay->isVisible());
+        EXPECT_EQ (overlay->getBounds(), editor->getLocalBounds());
+    }
+    EXPECT_FALSE (card.isStandalone); // a test program is no standalone application
+
+    // The about card lies under the popovers and the browser, the update card above them all.
+    const auto zOrder = [this] (juce::Component& child) { return editor->getIndexOfChildComponent (&child); };
+    for (auto* popover : std::initializer_list<juce::Component*>{ &editor->getExportPopover(), &editor->getKnobLfoPopover(),
+                                                                  &editor->getPresetBrowser() })
+    {
+        EXPECT_LT (zOrder (about), zOrder (*popover));
+        EXPECT_GT (zOrder (card), zOrder (*popover));
+    }
+    EXPECT_GT (zOrder (about), zOrder (editor->getStepMatrix()));
+
+    editor->setSize (1600, 1040);
+    EXPECT_EQ (about.getBounds(), editor->getLocalBounds());
+    EXPECT_EQ (card.getBounds(), editor->getLocalBounds());
+
+    // Without a known update the badge stays hidden, and a click on it opens nothing.
+    editor->getStatusBadgeButton().triggerClick();
+    runMessageLoop();
+    EXPECT_FALSE (editor->getStatusBadgeButton().isVisible());
+    EXPECT_FALSE (card.isVisible());
+}
+
+TEST_F (EditorUpdateHosting, TheBadgeOpensTheUpdateCardWhoseDownloadLaunchesTheVerifiedInstaller)
+{
+    const std::string installer (100000, 'i'); // above the smallest size an installer may have
+    server.setReply ("/files/setup.pkg", HttpTestReply{ 200, {}, installer });
+    updates().updateVersionInfoFromResponse (juce::JSON::parse (
+        R"({"latest_version": "1.0.1", "latest_build": 52, "installer_pkg_url_mac": ")" + server.url ("/files/setup.pkg") +
+        R"(", "sha512_pkg_mac": ")" + orvan::crypto::computeSha512Hex (installer.data(), installer.size()) + "\"}"));
+    ASSERT_TRUE (badgeShows ("UPDATE v1.0.1 (Build 52)"));
+
+    auto& card = editor->getUpdateOverlay();
+    editor->getStatusBadgeButton().triggerClick();
+    ASSERT_TRUE (pumpUntil ([&] { return card.isVisible(); }));
+    EXPECT_EQ (card.state, TindrelUpdateOverlay::UpdateAvailable);
+
+    card.handleButtonClick (0); // DOWNLOAD & INSTALL
+    ASSERT_TRUE (pumpUntil ([&] { return card.state != TindrelUpdateOverlay::Downloading; }, 10000));
+    EXPECT_EQ (card.state, TindrelUpdateOverlay::InstallerLaunched) << card.message;
+    ASSERT_EQ (launched.size(), 1u);
+    EXPECT_EQ (launched[0], "file " + card.installerFile.getFullPathName());
+    EXPECT_EQ (card.getButtonLabels(), (std::array<juce::String, 3>{ "DONE", "SHOW FILE", {} }));
+
+    // Once the download is over the badge offers the release again.
+    EXPECT_TRUE (badgeShows ("UPDATE v1.0.1 (Build 52)"));
+    card.handleButtonClick (0);
+    EXPECT_FALSE (card.isVisible());
 }
 } // namespace

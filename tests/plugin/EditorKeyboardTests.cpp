@@ -125,4 +125,62 @@ TEST_F (EditorKeys, TempoDigitsTakeTheKeyboardWhileTyped)
     readout.commitEdit();
     EXPECT_TRUE (editor->keyPressed (juce::KeyPress (juce::KeyPress::spaceKey)));
 }
+
+TEST_F (EditorKeys, AnOpenOverlayTakesTheKeysFirstAndEscapeClosesIt)
+{
+    const juce::KeyPress space (juce::KeyPress::spaceKey);
+    const juce::KeyPress escape (juce::KeyPress::escapeKey);
+    const juce::KeyPress escapeWithModifiers (juce::KeyPress::escapeKey,
+                                              juce::ModifierKeys::shiftModifier | juce::ModifierKeys::commandModifier, 0);
+    struct Case
+    {
+        const char* name;
+        juce::Component& overlay;
+        std::function<void()> open;
+        bool usesSpaceAndLetters; // the update card swallows them, the browser plays and searches with them
+        bool spacePlays;
+        juce::KeyPress closingKey;
+    };
+    const std::vector<Case> cases{
+        { "update card", editor->getUpdateOverlay(), [&] { editor->getUpdateOverlay().openInstallPrompt(); }, true, false,
+          escapeWithModifiers },
+        { "knob-LFO popover", editor->getKnobLfoPopover(), [&] { knob ("DECAY").onLfoRequested (knob ("DECAY")); }, false, false,
+          escape },
+        { "export popover", editor->getExportPopover(), [&] { textButton ("EXPORT").triggerClick(); }, false, false, escape },
+        { "about card", editor->getAboutOverlay(), [&] { editor->handleSettingsMenuResult (41); }, false, false, escape },
+        { "preset browser", editor->getPresetBrowser(), [&] { editor->getPresetBrowser().open(); }, true, true, escape },
+        { "MIDI map overlay", editor->getMidiMapOverlay(), [&] { editor->toggleMidiMapMode (true); }, false, false, escape },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        c.open();
+        runMessageLoop();
+        ASSERT_TRUE (c.overlay.isVisible());
+
+        // The editor's own voice keys and transport key never run under an overlay.
+        EXPECT_EQ (editor->keyPressed (letter ('A')), c.usesSpaceAndLetters);
+        EXPECT_FLOAT_EQ (auditionedVelocities (*this)[0], 0.0f);
+        EXPECT_EQ (editor->keyPressed (space), c.usesSpaceAndLetters);
+        EXPECT_EQ (processor.isPlaying(), c.spacePlays);
+
+        EXPECT_TRUE (editor->keyPressed (c.closingKey));
+        EXPECT_FALSE (c.overlay.isVisible());
+    }
+}
+
+TEST_F (EditorKeys, ThePopoverGetsTheKeyBeforeTheBrowserUnderIt)
+{
+    auto& browser = editor->getPresetBrowser();
+    auto& popover = editor->getKnobLfoPopover();
+    browser.open();
+    knob ("SIGNAL").onLfoRequested (knob ("SIGNAL"));
+    ASSERT_TRUE (browser.isVisible() && popover.isVisible());
+
+    EXPECT_TRUE (editor->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+    EXPECT_FALSE (popover.isVisible());
+    EXPECT_TRUE (browser.isVisible());
+    EXPECT_TRUE (editor->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+    EXPECT_FALSE (browser.isVisible());
+}
 } // namespace

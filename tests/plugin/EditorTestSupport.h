@@ -2,6 +2,7 @@
 
 #include "engine/PluginProcessor.h"
 #include "engine/lfo/KnobIndex.h"
+#include "support/UpdateTestSupport.h"
 #include "ui/PluginEditor.h"
 #include "ui/theme/OrvanKnob.h"
 
@@ -79,10 +80,34 @@ private:
 
     juce::Component& owner;
 };
+// The top level of a popup menu, one line per entry: "---" for a separator, "[TITLE]" for a section
+// header, a trailing " >" for a submenu, " (ticked)" and " (disabled)" for the item states.
+inline std::vector<juce::String> describeMenu (const juce::PopupMenu& menu)
+{
+    std::vector<juce::String> lines;
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+    {
+        const auto& item = it.getItem();
+        if (item.isSeparator)
+            lines.push_back ("---");
+        else if (item.isSectionHeader)
+            lines.push_back ("[" + item.text + "]");
+        else
+            lines.push_back (item.text + (item.subMenu != nullptr ? " >" : "") + (item.isTicked ? " (ticked)" : "") +
+                             (item.isEnabled ? "" : " (disabled)"));
+    }
+    return lines;
+}
 
 // A prepared processor with its real editor, created through createEditor as a host would.
 struct EditorFixture : ::testing::Test
 {
+    EditorFixture() = default;
+    EditorFixture (orvan::UpdateSettings updates, std::unique_ptr<orvan::ExternalLauncher> launcher)
+        : processor (std::move (updates), std::move (launcher))
+    {
+    }
+
     TindrelAudioProcessor processor;
     std::unique_ptr<juce::AudioProcessorEditor> window;
     TindrelAudioProcessorEditor* editor = nullptr;
@@ -154,6 +179,36 @@ struct EditorFixture : ::testing::Test
         auto* found = findChild<Widget> (*editor);
         EXPECT_NE (found, nullptr);
         return *found;
+    }
+};
+
+// The update service on 127.0.0.1 and the desktop opener's log; built before the processor uses them.
+struct LocalUpdateService
+{
+    LocalUpdateService() { TindrelTest::removeUpdateFiles(); }
+    ~LocalUpdateService() { TindrelTest::removeUpdateFiles(); }
+
+    TindrelTest::HttpTestServer server;
+    std::vector<juce::String> launched;
+};
+
+// The editor of a processor whose updater asks the local service and opens nothing.
+struct EditorWithUpdateService : LocalUpdateService, EditorFixture
+{
+    static constexpr const char* kNewerRelease = R"({"ok": true, "latest_version": "1.0.1", "latest_build": 52})";
+
+    EditorWithUpdateService()
+        : EditorFixture (TindrelTest::localUpdateSettings (&server), std::make_unique<TindrelTest::RecordingLauncher> (launched))
+    {
+    }
+
+    orvan::SoftwareUpdateManager& updates() { return processor.getUpdateManager(); }
+
+    // The editor's timer has seen the manager's latest change.
+    bool badgeShows (const juce::String& text)
+    {
+        auto& badge = editor->getStatusBadgeButton();
+        return pumpUntil ([&] { return badge.isVisible() && badge.getButtonText() == text; });
     }
 };
 } // namespace EditorTesting

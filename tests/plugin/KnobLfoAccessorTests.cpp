@@ -6,16 +6,16 @@ using namespace Tindrel;
 
 namespace
 {
-    // The start-up preset brings knob LFOs and a runtime-reset request of its
-    // own; a restored document without knob LFOs switches them all off without
-    // marking the session modified.
-    void startWithoutKnobLfos (TindrelAudioProcessor& p)
-    {
-        juce::MemoryBlock block;
-        juce::AudioProcessor::copyXmlToBinary (juce::XmlElement ("TindrelStateV2"), block);
-        p.setStateInformation (block.getData(), (int) block.getSize());
-        p.applyPendingKnobLfoReset();
-    }
+// The start-up preset brings knob LFOs and a runtime-reset request of its
+// own; a restored document without knob LFOs switches them all off without
+// marking the session modified.
+void startWithoutKnobLfos (TindrelAudioProcessor& p)
+{
+    juce::MemoryBlock block;
+    juce::AudioProcessor::copyXmlToBinary (juce::XmlElement ("TindrelStateV2"), block);
+    p.setStateInformation (block.getData(), (int)block.getSize());
+    p.applyPendingKnobLfoReset();
+}
 } // namespace
 
 namespace
