@@ -149,6 +149,8 @@ private:
     MidiMapOverlay midiMapOverlay{ processorRef.getMidiMapper() };
     ExportPopoverOverlay exportPopover{ processorRef };
     KnobLfoPopoverOverlay knobLfoPopover{ processorRef };
+    // Shows the controls' tooltips, inside the plug-in window and above every overlay.
+    juce::TooltipWindow tooltipWindow{ this };
 
 public:
     // For tests and hosts: the hosted panels and overlays.
