@@ -155,6 +155,8 @@ private:
     AboutModalOverlay aboutOverlay{ processorRef.getUpdateManager() };
     TindrelUpdateOverlay updateOverlay{ processorRef.getUpdateManager(),
                                         processorRef.wrapperType == juce::AudioProcessor::wrapperType_Standalone };
+    // Shows the controls' tooltips, inside the plug-in window and above every overlay.
+    juce::TooltipWindow tooltipWindow{ this };
 
 public:
     // For tests and hosts: the hosted panels and overlays.

@@ -155,6 +155,7 @@ void TindrelAudioProcessorEditor::applyMidiActionBits (std::uint64_t actions, bo
     when (Bit::RandomizeSelectedVoice, 0, true, [&] { p.mutateSingleVoice (selectedVoiceIndex); });
     when (Bit::LockSelectedVoice, 0, true,
           [&] { editVoice (p, selectedVoiceIndex, [] (VoiceParams& v) { v.locked = !v.locked; }); });
+    when (Bit::AutoFollowBanks, 0, false, [&] { stepMatrix.flipFollowPlayingBank(); });
     when (Bit::FillVariations, 0, true,
           [&]
           {

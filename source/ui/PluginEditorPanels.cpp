@@ -2,6 +2,7 @@
 
 #include "engine/lfo/KnobIndex.h"
 #include "ui/EditorKnobFields.h"
+#include "ui/overlays/OverlayPresentation.h"
 
 // The hosted panels (KIT & GROOVE and MASTER & FX) and the preset browser overlay:
 // their callbacks into the editor and the preset stepping shared by the header
@@ -80,7 +81,13 @@ void TindrelAudioProcessorEditor::configureOverlays()
     presetBrowser.onClose = [this] { grabKeyboardFocus(); };
     addChildComponent (presetBrowser);
 
-    presetPill.onOpenBrowser = [this] { presetBrowser.open(); };
+    presetPill.onOpenBrowser = [this]
+    {
+        if (!presetBrowser.isVisible())
+            presetBrowser.open();
+        else
+            dismissOverlay (presetBrowser, presetBrowser.onClose);
+    };
     prevPresetButton.onClick = [this] { stepPreset (-1); };
     nextPresetButton.onClick = [this] { stepPreset (1); };
 

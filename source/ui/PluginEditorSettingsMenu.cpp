@@ -166,9 +166,7 @@ void TindrelAudioProcessorEditor::handleSettingsMenuResult (int result)
             return;
         }
         case followBanksItem:
-            stepMatrix.followPlayingBank = !stepMatrix.followPlayingBank;
-            stepMatrix.followButton.setToggleState (stepMatrix.followPlayingBank, juce::dontSendNotification);
-            stepMatrix.repaint();
+            stepMatrix.flipFollowPlayingBank();
             return;
         case midiMapModeItem:
             toggleMidiMapMode (!p.getMidiMapper().mapMode.load());

@@ -88,6 +88,37 @@ TEST_F (EditorMidiActions, BankSelectFillAndWorkspaceActions)
     EXPECT_EQ (editor->getWorkspaceView(), TindrelAudioProcessorEditor::MasterFx);
 }
 
+TEST_F (EditorMidiActions, AutoFollowActionFlipsFollowAndItsKeyWithoutChoosingABank)
+{
+    auto& matrix = editor->getStepMatrix();
+    ASSERT_TRUE (matrix.followPlayingBank);
+    auto& mapper = processor.getMidiMapper();
+    const auto follow = midiActionMask (MidiActionBit::AutoFollowBanks);
+    const int edited = processor.getGlobalParams().editPattern;
+    const int playing = (edited + 2) % kNumBanks;
+
+    mapper.pendingActions |= follow;
+    EXPECT_TRUE (pumpUntil ([&] { return mapper.pendingActions.load() == 0; }));
+    EXPECT_FALSE (matrix.followPlayingBank);
+    EXPECT_FALSE (matrix.followButton.getToggleState());
+    EXPECT_EQ (processor.getGlobalParams().editPattern, edited);
+
+    // Following is off: another playing bank no longer moves the edited bank.
+    processor.setPlaying (true);
+    auto telemetry = processor.getVisualTelemetry();
+    telemetry.playingBank = playing;
+    matrix.updateTelemetry (telemetry);
+    EXPECT_EQ (processor.getGlobalParams().editPattern, edited);
+
+    mapper.pendingActions |= follow;
+    editor->drainMidiUiActions();
+    EXPECT_TRUE (matrix.followPlayingBank);
+    EXPECT_TRUE (matrix.followButton.getToggleState());
+    matrix.updateTelemetry (telemetry);
+    EXPECT_EQ (processor.getGlobalParams().editPattern, playing);
+    processor.setPlaying (false);
+}
+
 TEST_F (EditorMidiActions, LaneActionsReachInactiveVoiceSlotsToo)
 {
     auto globals = processor.getGlobalParams();

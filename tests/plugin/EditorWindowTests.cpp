@@ -36,6 +36,20 @@ TEST_F (EditorWindow, OpensAtItsFixedSizeOnKitAndGrooveWithTheSessionShown)
     EXPECT_EQ (widget<PresetPillButton>().displayName, processor.getCurrentPresetDisplayName());
 }
 
+TEST_F (EditorWindow, ShowsTooltipsInsideItsWindowAboveTheOverlays)
+{
+    auto* tips = findChild<juce::TooltipWindow> (*editor);
+    ASSERT_NE (tips, nullptr);
+    auto& mutate = textButton ("MUTATE");
+    tips->displayTip (mutate.getScreenBounds().getCentre(), mutate.getTooltip());
+    EXPECT_TRUE (tips->isVisible());
+    EXPECT_EQ (tips->getParentComponent(), editor);
+    EXPECT_TRUE (editor->getLocalBounds().contains (tips->getBounds()));
+
+    editor->getPresetBrowser().open();
+    EXPECT_GT (editor->getIndexOfChildComponent (tips), editor->getIndexOfChildComponent (&editor->getPresetBrowser()));
+}
+
 TEST_F (EditorWindow, LaysOutTheDefaultWindowAsDesigned)
 {
     EXPECT_EQ (knob ("MATERIAL").getBounds(), juce::Rectangle<int> (625, 148, 147, 80));

@@ -210,6 +210,13 @@ void StepMatrixComponent::toggleFollow()
     syncFromProcessor();
 }
 
+void StepMatrixComponent::flipFollowPlayingBank()
+{
+    followPlayingBank = !followPlayingBank;
+    followButton.setToggleState (followPlayingBank, juce::dontSendNotification);
+    repaint();
+}
+
 void StepMatrixComponent::changeChainMode()
 {
     auto globals = processor.getGlobalParams();

@@ -34,6 +34,8 @@ public:
     void updateTelemetry (const ChamberVisualTelemetry&);
     void openAddVoiceMenu();
     void updateGridSize();
+    // FOLLOW flipped from outside (a mapped MIDI button): the key follows, no bank is chosen.
+    void flipFollowPlayingBank();
 
     // Appends this panel's MIDI-learn targets, in the overlay's coordinates, as
     // items built from { bounds, target, caption, corner radius, compact }.
