@@ -148,8 +148,8 @@ TEST_F (EditorKeys, AnOpenOverlayTakesTheKeysFirstAndEscapeClosesIt)
           escape },
         { "export popover", editor->getExportPopover(), [&] { textButton ("EXPORT").triggerClick(); }, false, false, escape },
         { "about card", editor->getAboutOverlay(), [&] { editor->handleSettingsMenuResult (41); }, false, false, escape },
-        { "preset browser", editor->getPresetBrowser(), [&] { editor->getPresetBrowser().open(); }, true, true, escape },
         { "MIDI map overlay", editor->getMidiMapOverlay(), [&] { editor->toggleMidiMapMode (true); }, false, false, escape },
+        { "preset browser", editor->getPresetBrowser(), [&] { editor->getPresetBrowser().open(); }, true, true, escape },
     };
     for (const auto& c : cases)
     {
