@@ -1,5 +1,6 @@
 #include "VoiceModelIndex.h"
 #include "VoiceModels.h"
+#include "engine/dsp/FastTanh.h"
 
 #include <algorithm>
 #include <cmath>
@@ -77,7 +78,7 @@ namespace
 
         float gate = 1.0f;
         if (s.W > 0.15f)
-            gate = 1.0f + 0.82f * s.W * (0.5f * std::tanh (3.2f * std::sin (kTwoPi * s.t * (10.0f + 38.0f * s.W))) - 0.5f);
+            gate = 1.0f + 0.82f * s.W * (0.5f * fastTanh (3.2f * std::sin (kTwoPi * s.t * (10.0f + 38.0f * s.W))) - 0.5f);
 
         const float air = (0.6f * s.O + 0.4f) * airGain (model) * excitation;
         const float highPassed = s.w - 0.91f * v.lastNoise;
