@@ -3,6 +3,12 @@
 // compared with tests/data/FactoryPresetSignatures.txt. Speed work may make
 // the maths cheaper, never audibly different.
 //
+// Two paths are chaotic and turn any one-ulp change into a different waveform
+// (and windows several dB apart), so their maths must stay exactly as it is:
+// the phase-tear map, and the granular burst under more than 0.2 warp, whose
+// grain pitch reads the hold value that the warp layer's sample-and-hold
+// overwrites with the voice's own output (Hyper-Speed Warp Core shows it).
+//
 // After a deliberate change of sound, regenerate the file with
 //     TINDREL_RECORD_SIGNATURES=1 tindrel_tests --gtest_filter='FactoryPresetSound.*'
 
