@@ -1,7 +1,9 @@
 #pragma once
 
+#include <bit>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 
 namespace Tindrel
 {
@@ -33,6 +35,13 @@ inline float guardState (float x) noexcept
 {
     const float magnitude = std::fabs (x);
     return magnitude >= 1.0e-20f && magnitude <= FLT_MAX ? x : 0.0f;
+}
+
+// Equality for caches keyed on controls: bit for bit, so a NaN key never matches
+// and whatever depends on it is worked out afresh.
+inline bool sameBits (float a, float b) noexcept
+{
+    return std::bit_cast<std::uint32_t> (a) == std::bit_cast<std::uint32_t> (b) && a == a;
 }
 
 } // namespace Tindrel

@@ -19,14 +19,32 @@ float sculptCutoffHz (float cutoff, float sampleRate) noexcept
     return std::fmin (fc, 0.41f * sampleRate);
 }
 
+const SculptFilter::Settings& SculptFilter::settingsFor (float cutoff, float resonance, float drive, float sampleRate) noexcept
+{
+    if (sameBits (cutoff, settings.cutoff) && sameBits (resonance, settings.resonance) && sameBits (drive, settings.drive) &&
+        sameBits (sampleRate, settings.sampleRate))
+        return settings;
+
+    settings.cutoff = cutoff;
+    settings.resonance = resonance;
+    settings.drive = drive;
+    settings.sampleRate = sampleRate;
+    const float g = std::tan (std::numbers::pi_v<float> * sculptCutoffHz (cutoff, sampleRate) / sampleRate);
+    settings.k = 1.65f - 1.51f * clampParam (resonance, 0.0f, 0.96f);
+    settings.coefficients = SvfCoefficients::make (g, settings.k);
+    settings.driveGain = 1.0f + 2.2f * clampUnit (drive);
+    settings.makeUp = 1.0f / std::sqrt (settings.driveGain);
+    return settings;
+}
+
 void SculptFilter::process (float& left, float& right, float cutoff, float resonance, float morph, float drive,
                             float sampleRate) noexcept
 {
-    const float g = std::tan (std::numbers::pi_v<float> * sculptCutoffHz (cutoff, sampleRate) / sampleRate);
-    const float k = 1.65f - 1.51f * clampParam (resonance, 0.0f, 0.96f);
-    const auto coefficients = SvfCoefficients::make (g, k);
-    const float driveGain = 1.0f + 2.2f * clampUnit (drive);
-    const float makeUp = 1.0f / std::sqrt (driveGain);
+    const Settings& s = settingsFor (cutoff, resonance, drive, sampleRate);
+    const float k = s.k;
+    const SvfCoefficients& coefficients = s.coefficients;
+    const float driveGain = s.driveGain;
+    const float makeUp = s.makeUp;
     const float mo = clampUnit (morph);
 
     const auto filterChannel = [&] (float y, float& s1, float& s2)

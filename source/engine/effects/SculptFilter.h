@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TrapezoidalSvf.h"
+
 #include <array>
 
 namespace Tindrel
@@ -21,8 +23,19 @@ public:
     void process (float& left, float& right, float cutoff, float resonance, float morph, float drive, float sampleRate) noexcept;
 
 private:
+    // What the filter derives from its controls; they change at most once a
+    // block, so the tan, pow and sqrt are worked out only when they do.
+    struct Settings
+    {
+        float cutoff, resonance, drive, sampleRate;
+        SvfCoefficients coefficients;
+        float k, driveGain, makeUp;
+    };
+    const Settings& settingsFor (float cutoff, float resonance, float drive, float sampleRate) noexcept;
+
     // Integrators: left first and second, right first and second.
     std::array<float, 4> sculptState{};
+    Settings settings{ -1.0f, -1.0f, -1.0f, -1.0f, {}, 0.0f, 1.0f, 1.0f };
 };
 
 } // namespace Tindrel

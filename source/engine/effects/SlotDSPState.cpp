@@ -97,7 +97,10 @@ float SlotDSPState::readDelay (const std::vector<float>& line, double delaySampl
     if (pos < 0.0)
         pos += static_cast<double> (size);
     const double whole = std::floor (pos);
-    const auto index = static_cast<std::int32_t> (whole) % size;
+    // pos lies in 0..size-1 by now; a compare is far cheaper than a modulo.
+    auto index = static_cast<std::int32_t> (whole);
+    if (index >= size)
+        index -= size;
     return readInterpolated (line, index, static_cast<float> (pos - whole));
 }
 

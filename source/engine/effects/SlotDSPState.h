@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TrapezoidalSvf.h"
 #include "engine/model/SessionModel.h"
 
 #include <array>
@@ -55,6 +56,15 @@ struct SlotDSPState
     float envFast = 0.0f, envSlow = 0.0f;
     float grainPhase = 0.0f, grainPhase2 = 0.5f;
     std::uint32_t rng = 0x5a17c321u;
+
+    // StepFilter's coefficients for the step, resonance, depth and rate they
+    // were worked out for: they change only when the step does.
+    struct StepFilterCache
+    {
+        std::int32_t step = -1;
+        float resonance = 0.0f, depth = 0.0f, sampleRate = 0.0f;
+        SvfCoefficients coefficients{};
+    } stepFilterCache;
 
     // Sizes both delay lines (the only allocation) and resets every state but the generator.
     void allocate (int lineLength);

@@ -13,7 +13,7 @@ namespace
     {
         const float k = s.e ((1.0f - s.T) * 0.037f + 0.008f);
         const float phase = s.adv (s.voice.phase, s.f * (0.4f + 6.5f * k));
-        return amp * softClip ((3.0f * s.M + 1.8f) * std::sin (phase));
+        return amp * softClip ((3.0f * s.M + 1.8f) * fastSin (phase));
     }
 
     float renderFmPing (VoiceSample& s, float amp) noexcept
@@ -21,18 +21,21 @@ namespace
         SubVoice& v = s.voice;
         s.adv (v.phase, s.f);
         s.adv (v.phase2, s.f * (1.414f + 3.318f * s.M));
-        return amp * std::sin (v.phase + s.e (std::max (0.32f * s.D, 0.015f)) * (0.6f + 4.9f * s.T) * std::sin (v.phase2));
+        return amp * fastSin (v.phase + s.e (std::max (0.32f * s.D, 0.015f)) * (0.6f + 4.9f * s.T) * fastSin (v.phase2));
     }
 
     float renderPhaseTear (VoiceSample& s, float amp) noexcept
     {
         SubVoice& v = s.voice;
+        // The map is chaotic: a one-ulp difference in either step grows into a
+        // different waveform within a few hundred samples, so it keeps the
+        // library's own sine and cosine.
         const float x = std::sin ((2.4f + 2.4f * s.T) * v.chaosX + 1.5f * v.chaosY);
         v.chaosX = x;
         const float y = std::cos (2.1f * v.chaosY - 1.3f * x);
         v.chaosY = y;
         s.adv (v.phase, s.f * (1.0f + 0.5f * s.M * x));
-        return amp * std::sin (v.phase + 2.4f * y);
+        return amp * fastSin (v.phase + 2.4f * y);
     }
 
     float renderDataCrackle (VoiceSample& s, float amp) noexcept
@@ -54,7 +57,7 @@ namespace
         }
         ++v.holdCounter;
         const float phase = s.adv (v.phase, s.f);
-        return amp * v.holdValue * (0.72f + 0.55f * std::sin (phase));
+        return amp * v.holdValue * (0.72f + 0.55f * fastSin (phase));
     }
 
     float renderGranularBurst (VoiceSample& s, float amp) noexcept
@@ -62,14 +65,14 @@ namespace
         SubVoice& v = s.voice;
         const float grainPosition = (24.0f + 86.0f * s.T) * s.t;
         const float g = grainPosition - std::floor (grainPosition);
-        const float window = std::sin (kPi * g);
+        const float window = fastSin (kPi * g);
         if (g < 0.03f)
         {
             s.takeX2();
             v.holdValue = 2.0f * s.U2 + 0.5f;
         }
         const float phase = s.adv (v.phase, std::max (v.holdValue, 0.5f) * s.f);
-        return amp * window * std::sin (phase);
+        return amp * window * fastSin (phase);
     }
 
     float renderTelemetryPip (VoiceSample& s) noexcept
@@ -78,7 +81,7 @@ namespace
         if (s.t > std::max (0.22f * s.D, 0.012f))
             ratio = s.M > 0.5f ? 1.4983f : 2.0f;
         const float phase = s.adv (s.voice.phase, ratio * s.f);
-        return std::sin (phase) * std::min (s.t / 0.0015f, 1.0f) * s.e (std::max (0.42f * s.D, 0.016f)) * 0.86f;
+        return fastSin (phase) * std::min (s.t / 0.0015f, 1.0f) * s.e (std::max (0.42f * s.D, 0.016f)) * 0.86f;
     }
 
     float renderAnomalyBase (VoiceSample& s, int model) noexcept

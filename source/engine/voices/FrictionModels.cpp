@@ -1,5 +1,6 @@
 #include "VoiceModelIndex.h"
 #include "VoiceModels.h"
+#include "engine/dsp/FastTanh.h"
 
 #include <algorithm>
 #include <cmath>
@@ -51,7 +52,7 @@ namespace
             source = s.w;
         else
         {
-            modulation = 0.5f * std::sin (v.phase) + 0.5f;
+            modulation = 0.5f * fastSin (v.phase) + 0.5f;
             if (model == FrictionModel::SandpaperBrush)
                 source = s.w;
         }
@@ -72,12 +73,12 @@ namespace
         else if (model == FrictionModel::WireScrape)
         {
             s.adv (v.phase2, 1.73f * s.f);
-            shell = 0.75f * shell + 0.35f * shell * std::sin (v.phase2);
+            shell = 0.75f * shell + 0.35f * shell * fastSin (v.phase2);
         }
 
         float gate = 1.0f;
         if (s.W > 0.15f)
-            gate = 1.0f + 0.82f * s.W * (0.5f * std::tanh (3.2f * std::sin (kTwoPi * s.t * (10.0f + 38.0f * s.W))) - 0.5f);
+            gate = 1.0f + 0.82f * s.W * (0.5f * fastTanh (3.2f * fastSin (kTwoPi * s.t * (10.0f + 38.0f * s.W))) - 0.5f);
 
         const float air = (0.6f * s.O + 0.4f) * airGain (model) * excitation;
         const float highPassed = s.w - 0.91f * v.lastNoise;
@@ -92,7 +93,7 @@ namespace
     {
         SubVoice& v = s.voice;
         s.adv (v.phase, 22.0f + 98.0f * s.T);
-        const float gate = std::sin (v.phase) > 0.25f ? 1.0f : 0.15f;
+        const float gate = fastSin (v.phase) > 0.25f ? 1.0f : 0.15f;
         const float highPassed = s.w - 0.9f * v.lastNoise;
         v.lastNoise = s.w;
 

@@ -42,14 +42,14 @@ namespace
 
         float bodyFrequency = s.f * (1.0f + depth * sweep.depthFactor * s.e (std::max (sweep.timeConstant, 0.008f)));
         if (model == MassModel::RubberMembrane)
-            bodyFrequency *= 1.0f + std::sin (28.0f * s.t) * 0.14f * s.T * amp;
+            bodyFrequency *= 1.0f + fastSin (28.0f * s.t) * 0.14f * s.T * amp;
 
         s.adv (v.phase, bodyFrequency);
         const float modulatorRatio = model == MassModel::TectonicRumble ? 1.27f : 1.5f + 1.218f * (0.6f * s.M + 0.4f * s.W);
         s.adv (v.phase2, bodyFrequency * modulatorRatio);
 
         const float modIndex = 3.06f * (0.65f * s.W + 0.35f * s.M) + 0.14f;
-        float x = std::sin (std::sin (v.phase2) * s.e (std::max (0.28f * s.D, 0.015f)) * modIndex + v.phase);
+        float x = fastSin (fastSin (v.phase2) * s.e (std::max (0.28f * s.D, 0.015f)) * modIndex + v.phase);
 
         if (model == MassModel::TectonicRumble)
         {
@@ -61,14 +61,14 @@ namespace
         const float drive = 0.48f * s.pink * s.e ((1.0f - s.T) * 0.007f + 0.003f) + (s.isFirst() ? 1.1f : 0.0f);
         const float shell = s.bank (drive, 3);
 
-        const float harmonic = s.e (std::max (0.25f * s.D, 0.018f)) * 0.22f * std::sin (2.0f * v.phase);
+        const float harmonic = s.e (std::max (0.25f * s.D, 0.018f)) * 0.22f * fastSin (2.0f * v.phase);
         if (s.W > 0.18f)
-            x = std::sin ((1.0f + 3.6f * (s.W - 0.18f) * amp) * x);
+            x = fastSin ((1.0f + 3.6f * (s.W - 0.18f) * amp) * x);
 
         const float shellGain = model == MassModel::HollowSub || model == MassModel::ChestThump ? 0.58f : 0.32f;
         const float body = ((harmonic + x) * amp * 0.88f + (0.65f * s.O + 0.35f) * shell * shellGain) * 1.12f;
         const float click = s.n < 10 ? 0.42f * (1.0f - s.age() / 10.0f) : 0.0f;
-        const float clean = 0.94f * amp * std::sin (v.phase) + s.O * click;
+        const float clean = 0.94f * amp * fastSin (v.phase) + s.O * click;
         return body + 0.82f * s.S * (clean - body);
     }
 
@@ -79,8 +79,8 @@ namespace
         const float env = s.t < attack ? s.t / attack : flushToZero (std::exp (-(s.t - attack) / std::max (0.58f * s.D, 0.025f)));
         s.adv (v.phase, s.f * (1.0f + (s.T + 0.15f) * s.e (0.014f * s.T + 0.004f)));
         const float click =
-            s.n <= 17 ? (0.55f * s.O + 0.35f) * (1.0f - s.age() / 18.0f) * std::sin (0.58f * s.age()) * 0.52f : 0.0f;
-        return (env * (std::sin (v.phase) + (0.22f * s.M + 0.14f) * std::sin (2.0f * v.phase)) * 0.96f + click) * 1.18f;
+            s.n <= 17 ? (0.55f * s.O + 0.35f) * (1.0f - s.age() / 18.0f) * fastSin (0.58f * s.age()) * 0.52f : 0.0f;
+        return (env * (fastSin (v.phase) + (0.22f * s.M + 0.14f) * fastSin (2.0f * v.phase)) * 0.96f + click) * 1.18f;
     }
 } // namespace
 

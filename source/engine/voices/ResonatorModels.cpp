@@ -14,7 +14,7 @@ namespace
     {
         const float length = s.voice.delayLength;
         if (model == ResonatorModel::SpringTank)
-            return length * (1.0f + 0.03f * std::sin (44.0f * s.t) * s.e (0.22f));
+            return length * (1.0f + 0.03f * fastSin (44.0f * s.t) * s.e (0.22f));
         if (model == ResonatorModel::MetalPlate)
             return length * (1.0f - 0.045f * s.T * s.e (0.045f));
         return length;
@@ -71,12 +71,12 @@ namespace
         if (model == ResonatorModel::StruckGlass)
         {
             s.adv (v.phase, s.f);
-            extra = 0.32f * s.e (std::max (0.85f * s.D, 0.06f)) * std::sin (v.phase);
+            extra = 0.32f * s.e (std::max (0.85f * s.D, 0.06f)) * fastSin (v.phase);
         }
         const float body = (0.92f * k * v.loopFilterState + (1.0f - 0.35f * k) * shell + extra) * 0.98f;
 
         s.adv (v.phase2, s.f);
-        const float tone = 0.84f * s.e (std::max (0.45f * s.D, 0.018f)) * std::min (s.t / 0.002f, 1.0f) * std::sin (v.phase2);
+        const float tone = 0.84f * s.e (std::max (0.45f * s.D, 0.018f)) * std::min (s.t / 0.002f, 1.0f) * fastSin (v.phase2);
         return body + 0.86f * s.S * (tone - body);
     }
 
@@ -85,10 +85,10 @@ namespace
     {
         const float attack = s.e ((1.0f - s.T) * 0.077f + 0.018f);
         const float env = s.e (std::max (0.72f * s.D, 0.06f)) * (1.0f - attack);
-        const float bow = std::sin (kTwoPi * s.t * (18.0f + 67.0f * s.T));
+        const float bow = fastSin (kTwoPi * s.t * (18.0f + 67.0f * s.T));
         const float shell = s.bank ((0.45f * bow + 0.55f) * s.pink * env * 0.95f, 5);
         s.adv (s.voice.phase, s.f);
-        return (0.85f * shell + (0.6f * s.M + 0.4f) * 0.24f * std::sin (s.voice.phase) * env) * 0.82f;
+        return (0.85f * shell + (0.6f * s.M + 0.4f) * 0.24f * fastSin (s.voice.phase) * env) * 0.82f;
     }
 
     // Attack and release ramps of one heartbeat pulse of the given width.
@@ -115,13 +115,13 @@ namespace
         }
 
         const float phase = s.adv (s.voice.phase, s.f * pitchFactor);
-        return (std::sin (phase) + 0.06f * s.O * std::sin (2.0f * phase)) * std::max (secondBeat, firstBeat) * 0.82f;
+        return (fastSin (phase) + 0.06f * s.O * fastSin (2.0f * phase)) * std::max (secondBeat, firstBeat) * 0.82f;
     }
 
     float renderPureTestTone (VoiceSample& s) noexcept
     {
         const float phase = s.adv (s.voice.phase, s.f);
-        return (std::sin (phase) + 0.24f * s.M * std::sin (2.0f * phase) + 0.14f * s.T * std::sin (3.0f * phase)) *
+        return (fastSin (phase) + 0.24f * s.M * fastSin (2.0f * phase) + 0.14f * s.T * fastSin (3.0f * phase)) *
                std::min (s.t / 0.0018f, 1.0f) * s.e (std::max (0.62f * s.D, 0.015f)) * 0.84f;
     }
 } // namespace

@@ -38,6 +38,20 @@ struct ModalFilter
     void clear() noexcept { z1 = z2 = 0.0f; }
 };
 
+// One exponential decay exp(-age / (sampleRate * tau)) of a hit, carried from
+// sample to sample by a multiplication instead of an exp per sample. Worked in
+// double: after the longest hit the product is still exact to about 1e-10.
+struct DecayState
+{
+    float tau = 0.0f;
+    std::int32_t age = -2; // the age value was worked out for
+    double value = 0.0;
+    double step = 0.0;
+};
+
+// More decays than any recipe reads per sample; further ones are computed directly.
+constexpr int kMaxDecays = 8;
+
 struct SubVoice
 {
     bool active = false;
@@ -75,6 +89,8 @@ struct SubVoice
     float allpassState = 0.0f;
     std::uint32_t rng = 0x12345678u;
     float envelope = 0.0f;
+    // The recipe's decays in the order it reads them each sample.
+    std::array<DecayState, kMaxDecays> decays{};
 };
 
 } // namespace Tindrel

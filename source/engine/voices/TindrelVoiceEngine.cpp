@@ -32,6 +32,7 @@ void TindrelVoiceEngine::reset() noexcept
         v.loopFilterState = v.allpassState = 0.0f;
         for (auto& mode : v.modes)
             mode.clear();
+        v.decays.fill ({}); // worked out for the previous sample rate
     }
     roundRobin.fill (0);
 }

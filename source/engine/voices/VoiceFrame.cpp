@@ -59,7 +59,7 @@ namespace
         const float tau = std::max ((0.55f - 0.37f * s.S) * s.D, 0.008f);
         const float click = s.n < 8 ? (1.0f - s.age() / 8.0f) * 0.75f : 0.0f;
         const float clickWeight = isMass (s) ? 0.35f : 0.65f;
-        return c + 0.86f * s.S * (std::sin (s.voice.layerPhase) * s.e (tau) * 0.88f + click * clickWeight - c);
+        return c + 0.86f * s.S * (fastSin (s.voice.layerPhase) * s.e (tau) * 0.88f + click * clickWeight - c);
     }
 
     // Wavefolding, ring modulation and (above 0.2, except Mass) sample-and-hold.
@@ -69,14 +69,14 @@ namespace
             return c;
         SubVoice& v = s.voice;
         const bool mass = isMass (s);
-        const float fold = std::sin ((6.2f * s.W * s.W + 1.0f) * c);
+        const float fold = fastSin ((6.2f * s.W * s.W + 1.0f) * c);
 
         float ringFrequency = (1.0f + 0.55f * s.W * s.e (0.045f)) * s.f * (mass ? 1.618f : 1.73f + 2.14f * s.W);
         ringFrequency = ringFrequency < 48.0f ? 48.0f : std::min (ringFrequency, 0.36f * s.sr);
         s.adv (v.layerPhase, ringFrequency);
 
         const float ringDepth = mass ? 0.35f : 0.78f;
-        float g = fold + ringDepth * s.W * ((0.85f * std::sin (v.layerPhase) + 0.45f) * fold - fold);
+        float g = fold + ringDepth * s.W * ((0.85f * fastSin (v.layerPhase) + 0.45f) * fold - fold);
 
         if (!mass && s.W > 0.2f)
         {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "engine/dsp/FastSine.h"
 #include "engine/model/SessionModel.h"
 
 namespace Tindrel

@@ -33,8 +33,34 @@ struct VoiceSample
     bool isFirst() const noexcept { return n == 0; }
     float age() const noexcept { return static_cast<float> (n); }
 
-    // exp(-t / tau)
-    float e (float tau) const noexcept { return flushToZero (std::exp (-t / tau)); }
+    // exp(-t / tau). The k-th call of a sample continues the k-th decay of the
+    // previous sample when it asks for the same tau; a recipe asks for its
+    // decays in the same order every sample, so after the first sample this
+    // is one multiplication.
+    float e (float tau) const noexcept
+    {
+        if (nextDecay >= kMaxDecays)
+            return flushToZero (static_cast<float> (std::exp (-static_cast<double> (n) / (sr * static_cast<double> (tau)))));
+
+        DecayState& d = voice.decays[static_cast<std::size_t> (nextDecay++)];
+        if (d.age == n - 1 && d.tau == tau)
+        {
+            d.value *= d.step;
+            // Far below anything audible: settles on exact zero instead of
+            // running into subnormal doubles.
+            if (d.value < 1.0e-30)
+                d.value = 0.0;
+        }
+        else
+        {
+            const double samplesPerTau = static_cast<double> (sr) * static_cast<double> (tau);
+            d.tau = tau;
+            d.value = std::exp (-static_cast<double> (n) / samplesPerTau);
+            d.step = std::exp (-1.0 / samplesPerTau);
+        }
+        d.age = n;
+        return flushToZero (static_cast<float> (d.value));
+    }
 
     float adv (float& phase, float hz) const noexcept
     {
@@ -88,6 +114,7 @@ struct VoiceSample
     float w = 0.0f, pink = 0.0f;
     std::uint32_t x2 = 0, x3 = 0;
     float U2 = 0.0f, r3 = 0.0f;
+    mutable int nextDecay = 0;
 };
 
 } // namespace Tindrel

@@ -1,5 +1,7 @@
 #include "SlotEffects.h"
 
+#include "engine/dsp/FastSine.h"
+
 #include <cmath>
 #include <numbers>
 
@@ -18,8 +20,8 @@ void processCrystals (SlotDSPState& s, float& left, float& right, const FxSlotPa
     s.grainPhase -= std::floor (s.grainPhase);
     const float second = s.grainPhase + 0.5f;
     s.grainPhase2 = second - std::floor (second);
-    const float w1 = std::sin (std::numbers::pi_v<float> * s.grainPhase);
-    const float w2 = std::sin (std::numbers::pi_v<float> * s.grainPhase2);
+    const float w1 = fastSin (std::numbers::pi_v<float> * s.grainPhase);
+    const float w2 = fastSin (std::numbers::pi_v<float> * s.grainPhase2);
 
     const float delay1 = s.grainPhase * grainLength + 64.0f;
     const float delay2 = s.grainPhase2 * grainLength + 64.0f;

@@ -1,5 +1,7 @@
 #include "SlotEffects.h"
 
+#include "engine/dsp/FastSine.h"
+
 #include "engine/effects/DspGuards.h"
 
 #include <cmath>
@@ -17,7 +19,7 @@ void processNoirSpace (SlotDSPState& s, float& left, float& right, const FxSlotP
     if (s.phase2 >= 1.0)
         s.phase2 -= 1.0;
 
-    const float m = 18.0f * p.p3 * static_cast<float> (std::sin (2.0 * std::numbers::pi * s.phase2));
+    const float m = 18.0f * p.p3 * fastSin (static_cast<float> (2.0 * std::numbers::pi * s.phase2));
     const float z = p.p1 + 0.35f;
     const float taps[4] = {
         s.readDelay (s.bufferLeft, 1187.0f * z + m),

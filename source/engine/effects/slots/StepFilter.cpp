@@ -24,11 +24,21 @@ void processStepFilter (SlotDSPState& s, float& left, float& right, const FxSlot
         s.phase -= 8.0;
     const int step = static_cast<int> (s.phase) % 8;
 
-    const float x = std::pow (45.0f, (kStepPattern[step] - 0.55f) * p.p3 + 0.55f);
-    float fc = 160.0f * x;
-    fc = fc < 120.0f ? 120.0f : std::fmin (fc, 0.38f * c.sampleRate);
-    const float g = std::tan (std::numbers::pi_v<float> * fc / c.sampleRate);
-    const auto coefficients = SvfCoefficients::make (g, 1.4f - 1.22f * p.p2);
+    auto& cache = s.stepFilterCache;
+    if (step != cache.step || !sameBits (p.p2, cache.resonance) || !sameBits (p.p3, cache.depth) ||
+        !sameBits (c.sampleRate, cache.sampleRate))
+    {
+        cache.step = step;
+        cache.resonance = p.p2;
+        cache.depth = p.p3;
+        cache.sampleRate = c.sampleRate;
+        const float x = std::pow (45.0f, (kStepPattern[step] - 0.55f) * p.p3 + 0.55f);
+        float fc = 160.0f * x;
+        fc = fc < 120.0f ? 120.0f : std::fmin (fc, 0.38f * c.sampleRate);
+        const float g = std::tan (std::numbers::pi_v<float> * fc / c.sampleRate);
+        cache.coefficients = SvfCoefficients::make (g, 1.4f - 1.22f * p.p2);
+    }
+    const SvfCoefficients& coefficients = cache.coefficients;
 
     const float lowL = tickTrapezoidalSvf (coefficients, left, s.filterLeft[0], s.filterLeft[1]).low;
     const float lowR = tickTrapezoidalSvf (coefficients, right, s.filterRight[0], s.filterRight[1]).low;

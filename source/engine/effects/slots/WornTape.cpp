@@ -1,5 +1,7 @@
 #include "SlotEffects.h"
 
+#include "engine/dsp/FastSine.h"
+
 #include "engine/effects/DspGuards.h"
 
 #include <cmath>
@@ -19,7 +21,7 @@ void processWornTape (SlotDSPState& s, float& left, float& right, const FxSlotPa
 
     const auto phi = static_cast<float> (s.phase2);
     const float d =
-        140.0f + 110.0f * p.p1 * std::sin (2.0f * std::numbers::pi_v<float> * phi) * (0.6f + 0.4f * std::sin (21.3f * phi));
+        140.0f + 110.0f * p.p1 * fastSin (2.0f * std::numbers::pi_v<float> * phi) * (0.6f + 0.4f * fastSin (21.3f * phi));
     const float a = s.readDelay (s.bufferLeft, d);
     const float b = s.readDelay (s.bufferRight, d + 14.0f);
     s.advance();
