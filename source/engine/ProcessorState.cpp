@@ -43,6 +43,9 @@ bool TindrelAudioProcessor::applyStateTree (const juce::ValueTree& root)
     if (!readSessionTree (root, document, midiMap))
         return false;
     document.presetIdx = juce::jlimit (0, juce::jmax (0, getNumPrograms() - 1), document.presetIdx);
+    // The host parameters cannot hold more, and only a host move is copied back
+    // into the session, so an out-of-range value would otherwise stay for good.
+    clampHostFields (document.session.globalParams, document.session.masterFxParams);
 
     {
         const juce::SpinLock::ScopedLockType lock (stateLock);

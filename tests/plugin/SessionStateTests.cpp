@@ -153,7 +153,8 @@ TEST (SessionState, ReaderClampsWhatTheEngineCannotTake)
 {
     TindrelAudioProcessor p;
     p.setLaneLength (0, 2, 7);
-    restoreXml (p, "<TindrelStateV2 activeVoiceCount='25' editPattern='-3' dryLevel='1.7' bpm='nan' tightness='inf'>"
+    restoreXml (p, "<TindrelStateV2 activeVoiceCount='25' editPattern='-3' dryLevel='1.7' bpm='nan' tightness='inf' "
+                   "masterGain='5' scatter='-3' sculptCutoff='1e30'>"
                    "<Voice index='2' fxSend='-0.2'/>"
                    "<Voice index='10' level='0.1'/>"
                    "<Voice level='0.2'/>"
@@ -167,6 +168,9 @@ TEST (SessionState, ReaderClampsWhatTheEngineCannotTake)
     EXPECT_FLOAT_EQ (g.bpm, 118.0f);
     EXPECT_FLOAT_EQ (g.tightness, 0.5f);
     EXPECT_FLOAT_EQ (p.getMasterFxParams().dryLevel, 1.0f);
+    EXPECT_FLOAT_EQ (p.getMasterFxParams().masterGain, 1.2f); // the host parameters' ranges
+    EXPECT_FLOAT_EQ (p.getMasterFxParams().scatter, 0.0f);
+    EXPECT_FLOAT_EQ (p.getMasterFxParams().sculptCutoff, 1.0f);
     EXPECT_FLOAT_EQ (p.getVoiceParams (2).fxSend, 0.0f);
 
     const auto lane0 = p.getVoiceLane (1, 0);
