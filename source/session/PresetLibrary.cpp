@@ -6,6 +6,15 @@ namespace Tindrel
 namespace
 {
     const char* const kExtension = ".tlpreset";
+    // Far above any session document or favourites list we write (tens of
+    // kilobytes); anything larger is not ours and is never read into memory.
+    constexpr juce::int64 kMaxPresetFileBytes = 4 * 1024 * 1024;
+    constexpr juce::int64 kMaxFavoritesFileBytes = 1024 * 1024;
+
+    juce::String loadSmallFile (const juce::File& file, juce::int64 maxBytes)
+    {
+        return file.existsAsFile() && file.getSize() <= maxBytes ? file.loadFileAsString() : juce::String();
+    }
 
     juce::File favoritesFile()
     {
@@ -14,7 +23,7 @@ namespace
 
     bool holdsSessionDocument (const juce::File& file)
     {
-        return PresetLibrary::parseSessionDocument (file.loadFileAsString()) != nullptr;
+        return PresetLibrary::parseSessionDocument (loadSmallFile (file, kMaxPresetFileBytes)) != nullptr;
     }
 } // namespace
 
@@ -90,8 +99,7 @@ juce::String PresetLibrary::loadUserPresetXml (const juce::String& name) const
     const auto legal = toLegalPresetName (name);
     if (legal.isEmpty())
         return {};
-    const auto file = fileFor (legal);
-    return file.existsAsFile() ? file.loadFileAsString() : juce::String();
+    return loadSmallFile (fileFor (legal), kMaxPresetFileBytes);
 }
 
 bool PresetLibrary::deleteUserPreset (const juce::String& name)
@@ -110,11 +118,8 @@ bool PresetLibrary::deleteUserPreset (const juce::String& name)
 void PresetLibrary::loadFavorites()
 {
     favorites.clear();
-    const auto file = favoritesFile();
-    if (!file.existsAsFile())
-        return;
     juce::StringArray lines;
-    file.readLines (lines);
+    lines.addLines (loadSmallFile (favoritesFile(), kMaxFavoritesFileBytes));
     for (const auto& line : lines)
         if (const auto key = line.trim(); key.isNotEmpty())
             favorites.insert (key);
