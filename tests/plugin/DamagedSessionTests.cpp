@@ -3,10 +3,13 @@
 // finite audio, export, edit and save without touching memory it does not own.
 
 #include "engine/PluginProcessor.h"
+#include "support/TestPlayHead.h"
+#include "ui/PluginEditor.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 using namespace Tindrel;
 
@@ -127,4 +130,45 @@ TEST (DamagedSession, ExtremeValuesEverywherePlayExportEditAndSaveSafely)
         EXPECT_TRUE (playsFinite (reloaded, 10));
     }
     folder.deleteRecursively();
+}
+
+TEST (DamagedSession, ExtremeHostTransportsPlayFinite)
+{
+    TindrelAudioProcessor p;
+    p.prepareToPlay (44100.0, 512);
+    TindrelTest::TestPlayHead head;
+    p.setPlayHead (&head);
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (const double bpm : { 1e300, inf, nan, 20.0001, 1e9, -5.0 })
+        for (const double ppq : { 1e18, -1e18, 1e9, -3.0, nan, inf, 0.0 })
+        {
+            head.bpm = bpm;
+            head.ppq = ppq;
+            EXPECT_TRUE (playsFinite (p, 3)) << bpm << " " << ppq;
+        }
+    p.setPlayHead (nullptr);
+}
+
+TEST (DamagedSession, TheEditorShowsEveryViewOfIt)
+{
+    for (const juce::String value : { "2147483647", "-2147483648", "-7", "255" })
+    {
+        SCOPED_TRACE (value.toStdString());
+        TindrelAudioProcessor p;
+        p.prepareToPlay (48000.0, 512);
+        p.setPlaying (true);
+        restore (p, damagedDocument (value));
+        std::unique_ptr<juce::AudioProcessorEditor> window (p.createEditor());
+        auto* editor = dynamic_cast<TindrelAudioProcessorEditor*> (window.get());
+        ASSERT_NE (editor, nullptr);
+        editor->setVisible (true);
+        EXPECT_TRUE (playsFinite (p, 5));
+        for (const auto view : { TindrelAudioProcessorEditor::MasterFx, TindrelAudioProcessorEditor::KitGroove })
+        {
+            editor->setWorkspaceView (view);
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (60); // a few refresh ticks
+            EXPECT_EQ (editor->createComponentSnapshot (editor->getLocalBounds()).getWidth(), editor->getWidth());
+        }
+    }
 }
