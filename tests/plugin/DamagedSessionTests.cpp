@@ -3,6 +3,7 @@
 // finite audio, export, edit and save without touching memory it does not own.
 
 #include "engine/PluginProcessor.h"
+#include "plugin/SessionStateTestSupport.h"
 #include "support/TestPlayHead.h"
 #include "ui/PluginEditor.h"
 
@@ -12,6 +13,7 @@
 #include <limits>
 
 using namespace Tindrel;
+using SessionStateTesting::restoreXml;
 
 namespace
 {
@@ -61,15 +63,6 @@ juce::String damagedDocument (const juce::String& v)
     return root;
 }
 
-void restore (TindrelAudioProcessor& p, const juce::String& text)
-{
-    const auto xml = juce::parseXML (text);
-    ASSERT_NE (xml, nullptr);
-    juce::MemoryBlock block;
-    juce::AudioProcessor::copyXmlToBinary (*xml, block);
-    p.setStateInformation (block.getData(), (int)block.getSize());
-}
-
 bool playsFinite (TindrelAudioProcessor& p, int blocks)
 {
     juce::AudioBuffer<float> buffer (2, 512);
@@ -101,7 +94,7 @@ TEST (DamagedSession, ExtremeValuesEverywherePlayExportEditAndSaveSafely)
         TindrelAudioProcessor p;
         p.prepareToPlay (48000.0, 512);
         p.setPlaying (true);
-        restore (p, damagedDocument (value));
+        restoreXml (p, damagedDocument (value));
 
         EXPECT_TRUE (playsFinite (p, 40));
 
@@ -158,7 +151,7 @@ TEST (DamagedSession, TheEditorShowsEveryViewOfIt)
         TindrelAudioProcessor p;
         p.prepareToPlay (48000.0, 512);
         p.setPlaying (true);
-        restore (p, damagedDocument (value));
+        restoreXml (p, damagedDocument (value));
         std::unique_ptr<juce::AudioProcessorEditor> window (p.createEditor());
         auto* editor = dynamic_cast<TindrelAudioProcessorEditor*> (window.get());
         ASSERT_NE (editor, nullptr);

@@ -1,4 +1,5 @@
 #include "engine/PluginProcessor.h"
+#include "plugin/SessionStateTestSupport.h"
 #include "session/SessionStateFormat.h"
 
 #include <gtest/gtest.h>
@@ -6,6 +7,7 @@
 #include <cstring>
 
 using namespace Tindrel;
+using SessionStateTesting::restoreXml;
 
 namespace
 {
@@ -14,15 +16,6 @@ juce::MemoryBlock stateOf (TindrelAudioProcessor& p)
     juce::MemoryBlock block;
     p.getStateInformation (block);
     return block;
-}
-
-void restoreXml (TindrelAudioProcessor& p, const juce::String& xmlText)
-{
-    const auto xml = juce::parseXML (xmlText);
-    ASSERT_NE (xml, nullptr);
-    juce::MemoryBlock block;
-    juce::AudioProcessor::copyXmlToBinary (*xml, block);
-    p.setStateInformation (block.getData(), (int)block.getSize());
 }
 
 bool sameBytes (const auto& a, const auto& b)
