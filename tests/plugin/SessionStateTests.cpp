@@ -178,6 +178,43 @@ TEST (SessionState, ReaderClampsWhatTheEngineCannotTake)
     EXPECT_EQ (p.getVoiceLane (0, 2).length, 7); // the Pattern without a bank was skipped
 }
 
+TEST (SessionState, EnumerationsAndKnobsAreReadIntoTheirRanges)
+{
+    TindrelAudioProcessor p;
+    restoreXml (p, "<TindrelStateV2 speed='9' keyRoot='-4' scale='8' chainMode='2147483647' orbitRate='-1' "
+                   "orbitRadius='3' sculptDrive='-1'>"
+                   "<MasterLfo index='1' shape='5' rate='99' target='6' depth='-4'/>"
+                   "<FxSlot index='0' type='14' p1='2' p2='-2' p3='1e9' mix='-0.5'/>"
+                   "<Voice index='0' role='3' model='12' material='2' pitch='-99' pan='7' level='-1'/>"
+                   "<Voice index='1' role='-2' model='7'/>"
+                   "<Pattern bank='0'><Lane voice='0' steps='9,1,1;-1,1,1;'/></Pattern>"
+                   "</TindrelStateV2>");
+    const auto g = p.getGlobalParams();
+    EXPECT_EQ (g.speed, 3);
+    EXPECT_EQ (g.keyRoot, 0);
+    EXPECT_EQ (g.scale, 7);
+    EXPECT_EQ (g.chainMode, 5);
+    const auto m = p.getMasterFxParams();
+    EXPECT_EQ (m.orbitRate, 0);
+    EXPECT_FLOAT_EQ (m.orbitRadius, 0.85f);
+    EXPECT_FLOAT_EQ (m.sculptDrive, 0.0f);
+    EXPECT_EQ (m.lfos[1].shape, 4);
+    EXPECT_EQ (m.lfos[1].rate, 7);
+    EXPECT_EQ (m.lfos[1].target, 5);
+    EXPECT_FLOAT_EQ (m.lfos[1].depth, -1.0f);
+    EXPECT_EQ (m.slots[0].type, 13);
+    EXPECT_EQ ((std::array{ m.slots[0].p1, m.slots[0].p2, m.slots[0].p3, m.slots[0].mix }),
+               (std::array{ 1.0f, 0.0f, 1.0f, 0.0f }));
+    const auto v0 = p.getVoiceParams (0);
+    EXPECT_EQ (v0.model, 7); // a resonator has eight models
+    EXPECT_EQ ((std::array{ v0.material, v0.pitch, v0.pan, v0.level }), (std::array{ 1.0f, -24.0f, 1.0f, 0.0f }));
+    EXPECT_EQ (p.getVoiceParams (1).role, 0);
+    EXPECT_EQ (p.getVoiceParams (1).model, 5);
+    const auto lane = p.getVoiceLane (0, 0);
+    EXPECT_EQ (lane.steps[0].level, 3);
+    EXPECT_EQ (lane.steps[1].level, 0);
+}
+
 TEST (SessionState, StepTokensWriteTheFrameworksShortestFloatText)
 {
     VoiceLane lane;
