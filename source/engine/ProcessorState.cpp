@@ -2,6 +2,7 @@
 
 #include "PluginProcessor.h"
 
+#include "engine/state/XmlParseGuard.h"
 #include "session/SessionStateFormat.h"
 
 namespace Tindrel
@@ -66,7 +67,7 @@ bool TindrelAudioProcessor::applyStateTree (const juce::ValueTree& root)
 
 void TindrelAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (data == nullptr || sizeInBytes <= 0)
+    if (data == nullptr || sizeInBytes <= 0 || !isSafeToParseAsXml (static_cast<const char*> (data), (size_t)sizeInBytes))
         return;
     if (const auto xml = getXmlFromBinary (data, sizeInBytes))
         applyStateTree (juce::ValueTree::fromXml (*xml));

@@ -1,5 +1,7 @@
 #include "PresetLibrary.h"
 
+#include "engine/state/XmlParseGuard.h"
+
 namespace Tindrel
 {
 
@@ -32,6 +34,8 @@ std::unique_ptr<juce::XmlElement> PresetLibrary::parseSessionDocument (const juc
     // The parser forgives some truncations (a cut inside the root's attributes
     // raises no error), so a complete document must also end its last tag.
     if (!text.trimEnd().endsWithChar ('>'))
+        return nullptr;
+    if (!isSafeToParseAsXml (text.toRawUTF8(), text.getNumBytesAsUTF8()))
         return nullptr;
     juce::XmlDocument document (text);
     auto xml = document.getDocumentElement();

@@ -264,6 +264,39 @@ TEST (SessionState, ForeignTruncatedAndRandomBlocksChangeNothing)
     EXPECT_EQ (stateOf (p), before);
 }
 
+TEST (SessionState, DeeplyNestedAndDtdDocumentsAreRefusedBeforeParsing)
+{
+    // The framework's own block form, built by hand: its parser must never see these texts.
+    const auto hostBlockOf = [] (const juce::String& text)
+    {
+        juce::MemoryOutputStream out;
+        out.writeInt (0x21324356);
+        out.writeInt ((int)text.getNumBytesAsUTF8());
+        out << text;
+        out.writeByte (0);
+        return out.getMemoryBlock();
+    };
+    TindrelAudioProcessor p;
+    const auto before = stateOf (p);
+    const int depth = 200000; // far deeper than the parser's recursion survives
+    for (const auto& text : { "<TindrelStateV2 bpm='60'>" + juce::String::repeatedString ("<a>", depth) +
+                                  juce::String::repeatedString ("</a>", depth) + "</TindrelStateV2>",
+                              juce::String ("<!DOCTYPE d [<!ENTITY e '61'>]><TindrelStateV2 bpm='&e;'/>") })
+    {
+        const auto block = hostBlockOf (text);
+        p.setStateInformation (block.getData(), (int)block.getSize());
+        EXPECT_EQ (stateOf (p), before);
+    }
+
+    // The guard leaves room for every document we write, and more.
+    juce::String maps;
+    for (int i = 0; i < 600; ++i)
+        maps << "<Map srcKind='0' num='" << (i % 128) << "' tKind='3'/>";
+    const auto block = hostBlockOf ("<TindrelStateV2 bpm='60'><TindrelMidiMap>" + maps + "</TindrelMidiMap></TindrelStateV2>");
+    p.setStateInformation (block.getData(), (int)block.getSize());
+    EXPECT_FLOAT_EQ (p.getGlobalParams().bpm, 60.0f);
+}
+
 TEST (SessionState, HostParametersFollowARestore)
 {
     TindrelAudioProcessor p;
