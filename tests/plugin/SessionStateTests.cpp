@@ -142,18 +142,24 @@ TEST (SessionState, RootOnlyDocumentAppliesRootDefaultsAndLeavesTheRest)
         EXPECT_FALSE (p.getKnobLfoConfig (k).enabled);
 }
 
-TEST (SessionState, ReaderClampsWhatTheEngineCannotTake)
+TEST (SessionState, ReaderClampsWhatTheSessionCannotHold)
 {
     TindrelAudioProcessor p;
     p.setLaneLength (0, 2, 7);
     restoreXml (p, "<TindrelStateV2 activeVoiceCount='25' editPattern='-3' dryLevel='1.7' bpm='nan' tightness='inf' "
-                   "masterGain='5' scatter='-3' sculptCutoff='1e30'>"
+                   "masterGain='5' scatter='-3' sculptCutoff='1e30' speed='9' keyRoot='-4' scale='8' "
+                   "chainMode='2147483647' orbitRate='-1' orbitRadius='3' sculptDrive='-1'>"
+                   "<MasterLfo index='1' shape='5' rate='99' target='6' depth='-4'/>"
+                   "<FxSlot index='0' type='14' p1='2' p2='-2' p3='1e9' mix='-0.5'/>"
+                   "<Voice index='0' role='3' model='12' material='2' pitch='-99' pan='7' level='-1'/>"
+                   "<Voice index='1' role='-2' model='7'/>"
                    "<Voice index='2' fxSend='-0.2'/>"
                    "<Voice index='10' level='0.1'/>"
                    "<Voice level='0.2'/>"
                    "<Pattern bank='1'><Lane voice='0' length='0' steps='2,9,0;2,1;,,;3,0,0.5;1,1,1;'/>"
                    "<Lane voice='1' length='40'/></Pattern>"
                    "<Pattern><Lane voice='2' length='3'/></Pattern>"
+                   "<Pattern bank='0'><Lane voice='0' steps='9,1,1;-1,1,1;'/></Pattern>"
                    "</TindrelStateV2>");
     const auto g = p.getGlobalParams();
     EXPECT_EQ (g.activeVoiceCount, 10);
@@ -176,33 +182,13 @@ TEST (SessionState, ReaderClampsWhatTheEngineCannotTake)
     EXPECT_FLOAT_EQ (lane0.steps[3].probability, 0.5f);
     EXPECT_EQ (p.getVoiceLane (1, 1).length, 16);
     EXPECT_EQ (p.getVoiceLane (0, 2).length, 7); // the Pattern without a bank was skipped
-}
 
-TEST (SessionState, EnumerationsAndKnobsAreReadIntoTheirRanges)
-{
-    TindrelAudioProcessor p;
-    restoreXml (p, "<TindrelStateV2 speed='9' keyRoot='-4' scale='8' chainMode='2147483647' orbitRate='-1' "
-                   "orbitRadius='3' sculptDrive='-1'>"
-                   "<MasterLfo index='1' shape='5' rate='99' target='6' depth='-4'/>"
-                   "<FxSlot index='0' type='14' p1='2' p2='-2' p3='1e9' mix='-0.5'/>"
-                   "<Voice index='0' role='3' model='12' material='2' pitch='-99' pan='7' level='-1'/>"
-                   "<Voice index='1' role='-2' model='7'/>"
-                   "<Pattern bank='0'><Lane voice='0' steps='9,1,1;-1,1,1;'/></Pattern>"
-                   "</TindrelStateV2>");
-    const auto g = p.getGlobalParams();
-    EXPECT_EQ (g.speed, 3);
-    EXPECT_EQ (g.keyRoot, 0);
-    EXPECT_EQ (g.scale, 7);
-    EXPECT_EQ (g.chainMode, 5);
+    // Enumerations and knobs of every record.
+    EXPECT_EQ ((std::array{ g.speed, g.keyRoot, g.scale, g.chainMode }), (std::array{ 3, 0, 7, 5 }));
     const auto m = p.getMasterFxParams();
-    EXPECT_EQ (m.orbitRate, 0);
-    EXPECT_FLOAT_EQ (m.orbitRadius, 0.85f);
-    EXPECT_FLOAT_EQ (m.sculptDrive, 0.0f);
-    EXPECT_EQ (m.lfos[1].shape, 4);
-    EXPECT_EQ (m.lfos[1].rate, 7);
-    EXPECT_EQ (m.lfos[1].target, 5);
-    EXPECT_FLOAT_EQ (m.lfos[1].depth, -1.0f);
-    EXPECT_EQ (m.slots[0].type, 13);
+    EXPECT_EQ ((std::array{ m.orbitRate, m.lfos[1].shape, m.lfos[1].rate, m.lfos[1].target, m.slots[0].type }),
+               (std::array{ 0, 4, 7, 5, 13 }));
+    EXPECT_EQ ((std::array{ m.orbitRadius, m.sculptDrive, m.lfos[1].depth }), (std::array{ 0.85f, 0.0f, -1.0f }));
     EXPECT_EQ ((std::array{ m.slots[0].p1, m.slots[0].p2, m.slots[0].p3, m.slots[0].mix }),
                (std::array{ 1.0f, 0.0f, 1.0f, 0.0f }));
     const auto v0 = p.getVoiceParams (0);
@@ -210,9 +196,9 @@ TEST (SessionState, EnumerationsAndKnobsAreReadIntoTheirRanges)
     EXPECT_EQ ((std::array{ v0.material, v0.pitch, v0.pan, v0.level }), (std::array{ 1.0f, -24.0f, 1.0f, 0.0f }));
     EXPECT_EQ (p.getVoiceParams (1).role, 0);
     EXPECT_EQ (p.getVoiceParams (1).model, 5);
-    const auto lane = p.getVoiceLane (0, 0);
-    EXPECT_EQ (lane.steps[0].level, 3);
-    EXPECT_EQ (lane.steps[1].level, 0);
+    const auto laneA = p.getVoiceLane (0, 0);
+    EXPECT_EQ (laneA.steps[0].level, 3);
+    EXPECT_EQ (laneA.steps[1].level, 0);
 }
 
 TEST (SessionState, StepTokensWriteTheFrameworksShortestFloatText)
