@@ -2,6 +2,7 @@
 
 #include "PluginProcessor.h"
 
+#include "engine/state/XmlParseGuard.h"
 #include "session/SessionStateFormat.h"
 
 namespace Tindrel
@@ -43,6 +44,9 @@ bool TindrelAudioProcessor::applyStateTree (const juce::ValueTree& root)
     if (!readSessionTree (root, document, midiMap))
         return false;
     document.presetIdx = juce::jlimit (0, juce::jmax (0, getNumPrograms() - 1), document.presetIdx);
+    // The host parameters cannot hold more, and only a host move is copied back
+    // into the session, so an out-of-range value would otherwise stay for good.
+    clampHostFields (document.session.globalParams, document.session.masterFxParams);
 
     {
         const juce::SpinLock::ScopedLockType lock (stateLock);
@@ -63,7 +67,7 @@ bool TindrelAudioProcessor::applyStateTree (const juce::ValueTree& root)
 
 void TindrelAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (data == nullptr || sizeInBytes <= 0)
+    if (data == nullptr || sizeInBytes <= 0 || !isSafeToParseAsXml (static_cast<const char*> (data), (size_t)sizeInBytes))
         return;
     if (const auto xml = getXmlFromBinary (data, sizeInBytes))
         applyStateTree (juce::ValueTree::fromXml (*xml));

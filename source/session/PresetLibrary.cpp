@@ -1,11 +1,22 @@
 #include "PresetLibrary.h"
 
+#include "engine/state/XmlParseGuard.h"
+
 namespace Tindrel
 {
 
 namespace
 {
     const char* const kExtension = ".tlpreset";
+    // Far above any session document or favourites list we write (tens of
+    // kilobytes); anything larger is not ours and is never read into memory.
+    constexpr juce::int64 kMaxPresetFileBytes = 4 * 1024 * 1024;
+    constexpr juce::int64 kMaxFavoritesFileBytes = 1024 * 1024;
+
+    juce::String loadSmallFile (const juce::File& file, juce::int64 maxBytes)
+    {
+        return file.existsAsFile() && file.getSize() <= maxBytes ? file.loadFileAsString() : juce::String();
+    }
 
     juce::File favoritesFile()
     {
@@ -14,7 +25,7 @@ namespace
 
     bool holdsSessionDocument (const juce::File& file)
     {
-        return PresetLibrary::parseSessionDocument (file.loadFileAsString()) != nullptr;
+        return PresetLibrary::parseSessionDocument (loadSmallFile (file, kMaxPresetFileBytes)) != nullptr;
     }
 } // namespace
 
@@ -23,6 +34,8 @@ std::unique_ptr<juce::XmlElement> PresetLibrary::parseSessionDocument (const juc
     // The parser forgives some truncations (a cut inside the root's attributes
     // raises no error), so a complete document must also end its last tag.
     if (!text.trimEnd().endsWithChar ('>'))
+        return nullptr;
+    if (!isSafeToParseAsXml (text.toRawUTF8(), text.getNumBytesAsUTF8()))
         return nullptr;
     juce::XmlDocument document (text);
     auto xml = document.getDocumentElement();
@@ -90,8 +103,7 @@ juce::String PresetLibrary::loadUserPresetXml (const juce::String& name) const
     const auto legal = toLegalPresetName (name);
     if (legal.isEmpty())
         return {};
-    const auto file = fileFor (legal);
-    return file.existsAsFile() ? file.loadFileAsString() : juce::String();
+    return loadSmallFile (fileFor (legal), kMaxPresetFileBytes);
 }
 
 bool PresetLibrary::deleteUserPreset (const juce::String& name)
@@ -110,11 +122,8 @@ bool PresetLibrary::deleteUserPreset (const juce::String& name)
 void PresetLibrary::loadFavorites()
 {
     favorites.clear();
-    const auto file = favoritesFile();
-    if (!file.existsAsFile())
-        return;
     juce::StringArray lines;
-    file.readLines (lines);
+    lines.addLines (loadSmallFile (favoritesFile(), kMaxFavoritesFileBytes));
     for (const auto& line : lines)
         if (const auto key = line.trim(); key.isNotEmpty())
             favorites.insert (key);

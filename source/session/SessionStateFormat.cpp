@@ -20,6 +20,24 @@ namespace
     using StateAttributes::readFloat;
     using StateAttributes::readInt;
 
+    // Every enumeration and knob is brought into its range as it is read, so
+    // nothing downstream (engines, editor tables) ever sees a value the session
+    // could not hold. The host-backed values are the processor's to clamp.
+    int readIntIn (const juce::ValueTree& tree, const char* name, int fallback, int low, int high)
+    {
+        return juce::jlimit (low, high, readInt (tree, name, fallback));
+    }
+
+    float readFloatIn (const juce::ValueTree& tree, const char* name, float fallback, float low, float high)
+    {
+        return juce::jlimit (low, high, readFloat (tree, name, fallback));
+    }
+
+    float readUnit (const juce::ValueTree& tree, const char* name, float fallback)
+    {
+        return readFloatIn (tree, name, fallback, 0.0f, 1.0f);
+    }
+
     void writeFloat (juce::ValueTree& tree, const char* name, float value)
     {
         tree.setProperty (name, (double)value, nullptr);
@@ -100,31 +118,31 @@ namespace
         d.presetIdx = readInt (root, "presetIdx", 0);
         g.bpm = readFloat (root, "bpm", 118.0f);
         g.bpmLocked = readBool (root, "bpmLocked", false);
-        g.speed = readInt (root, "speed", 1);
+        g.speed = readIntIn (root, "speed", 1, 0, kNumSpeeds - 1);
         g.globalSignal = readFloat (root, "globalSignal", 0.2f);
         g.globalAlien = readFloat (root, "globalAlien", 0.22f);
         g.tightness = readFloat (root, "tightness", 0.5f);
         g.density = readFloat (root, "density", 0.88f);
         g.gravity = readFloat (root, "gravity", 0.28f);
         g.globalDrift = readFloat (root, "globalDrift", 0.35f);
-        g.keyRoot = readInt (root, "keyRoot", 2);
-        g.scale = readInt (root, "scale", 1);
+        g.keyRoot = readIntIn (root, "keyRoot", 2, 0, 11);
+        g.scale = readIntIn (root, "scale", 1, 0, kNumScales - 1);
         g.keyLock = readBool (root, "keyLock", true);
-        g.activeVoiceCount = juce::jlimit (1, kNumVoices, readInt (root, "activeVoiceCount", 6));
-        g.editPattern = juce::jlimit (0, kNumBanks - 1, readInt (root, "editPattern", 0));
-        g.chainMode = readInt (root, "chainMode", 0);
+        g.activeVoiceCount = readIntIn (root, "activeVoiceCount", 6, 1, kNumVoices);
+        g.editPattern = readIntIn (root, "editPattern", 0, 0, kNumBanks - 1);
+        g.chainMode = readIntIn (root, "chainMode", 0, 0, kNumChainModes - 1);
         m.scatter = readFloat (root, "scatter", 0.36f);
         m.punch = readFloat (root, "punch", 0.35f);
-        m.dryLevel = juce::jlimit (0.0f, 1.0f, readFloat (root, "dryLevel", 1.0f));
+        m.dryLevel = readUnit (root, "dryLevel", 1.0f);
         m.masterGain = readFloat (root, "masterGain", 0.85f);
         m.orbitOn = readBool (root, "orbitOn", false);
-        m.orbitRate = readInt (root, "orbitRate", 6);
-        m.orbitRadius = readFloat (root, "orbitRadius", 0.46f);
+        m.orbitRate = readIntIn (root, "orbitRate", 6, 0, kNumRates - 1);
+        m.orbitRadius = readFloatIn (root, "orbitRadius", 0.46f, 0.12f, 0.85f); // the radius the orbiter uses
         m.sculptOn = readBool (root, "sculptOn", false);
         m.sculptCutoff = readFloat (root, "sculptCutoff", 0.72f);
         m.sculptReso = readFloat (root, "sculptReso", 0.24f);
         m.sculptMorph = readFloat (root, "sculptMorph", 0.0f);
-        m.sculptDrive = readFloat (root, "sculptDrive", 0.08f);
+        m.sculptDrive = readUnit (root, "sculptDrive", 0.08f);
     }
 
     juce::ValueTree writeMasterLfo (int index, const MasterLfoParams& lfo)
@@ -146,10 +164,10 @@ namespace
             return;
         auto& lfo = m.lfos[(size_t)index];
         lfo.enabled = readBool (tree, "enabled", false);
-        lfo.shape = readInt (tree, "shape", 0);
-        lfo.rate = readInt (tree, "rate", 4);
-        lfo.target = readInt (tree, "target", 0);
-        lfo.depth = readFloat (tree, "depth", 0.35f);
+        lfo.shape = readIntIn (tree, "shape", 0, 0, kNumLfoShapes - 1);
+        lfo.rate = readIntIn (tree, "rate", 4, 0, kNumRates - 1);
+        lfo.target = readIntIn (tree, "target", 0, 0, kNumMasterLfoTargets - 1);
+        lfo.depth = readFloatIn (tree, "depth", 0.35f, -1.0f, 1.0f);
     }
 
     juce::ValueTree writeFxSlot (int index, const FxSlotParams& slot)
@@ -171,12 +189,12 @@ namespace
         if (index < 0 || index >= kNumFxSlots)
             return;
         auto& slot = m.slots[(size_t)index];
-        slot.type = readInt (tree, "type", 0);
+        slot.type = readIntIn (tree, "type", 0, 0, kNumFxTypes - 1);
         slot.enabled = readBool (tree, "enabled", false);
-        slot.p1 = readFloat (tree, "p1", 0.5f);
-        slot.p2 = readFloat (tree, "p2", 0.45f);
-        slot.p3 = readFloat (tree, "p3", 0.35f);
-        slot.mix = readFloat (tree, "mix", 0.45f);
+        slot.p1 = readUnit (tree, "p1", 0.5f);
+        slot.p2 = readUnit (tree, "p2", 0.45f);
+        slot.p3 = readUnit (tree, "p3", 0.35f);
+        slot.mix = readUnit (tree, "mix", 0.45f);
     }
 
     juce::ValueTree writeVoice (int index, const VoiceParams& v)
@@ -206,17 +224,17 @@ namespace
         if (index < 0 || index >= kNumVoices)
             return;
         auto& v = voices[(size_t)index];
-        v.role = readInt (tree, "role", 0);
-        v.model = readInt (tree, "model", 0);
-        v.material = readFloat (tree, "material", 0.3f);
-        v.tension = readFloat (tree, "tension", 0.35f);
-        v.pitch = readFloat (tree, "pitch", 0.0f);
-        v.decay = readFloat (tree, "decay", 0.38f);
-        v.tone = readFloat (tree, "tone", 0.55f);
-        v.drift = readFloat (tree, "drift", 0.32f);
-        v.pan = readFloat (tree, "pan", 0.0f);
-        v.level = readFloat (tree, "level", 0.8f);
-        v.fxSend = juce::jlimit (0.0f, 1.0f, readFloat (tree, "fxSend", 1.0f));
+        v.role = readIntIn (tree, "role", 0, 0, kNumRoles - 1);
+        v.model = readIntIn (tree, "model", 0, 0, getModelCount (v.role) - 1);
+        v.material = readUnit (tree, "material", 0.3f);
+        v.tension = readUnit (tree, "tension", 0.35f);
+        v.pitch = readFloatIn (tree, "pitch", 0.0f, -24.0f, 24.0f);
+        v.decay = readUnit (tree, "decay", 0.38f);
+        v.tone = readUnit (tree, "tone", 0.55f);
+        v.drift = readUnit (tree, "drift", 0.32f);
+        v.pan = readFloatIn (tree, "pan", 0.0f, -1.0f, 1.0f);
+        v.level = readUnit (tree, "level", 0.8f);
+        v.fxSend = readUnit (tree, "fxSend", 1.0f);
         v.muted = readBool (tree, "muted", false);
         v.soloed = readBool (tree, "soloed", false);
         v.locked = readBool (tree, "locked", false);
@@ -280,7 +298,7 @@ namespace
             if (voice < 0 || voice >= kNumVoices)
                 continue;
             auto& lane = banks[(size_t)bank].lanes[(size_t)voice];
-            lane.length = juce::jlimit (1, kNumSteps, readInt (laneTree, "length", kNumSteps));
+            lane.length = readIntIn (laneTree, "length", kNumSteps, 1, kNumSteps);
             decodeSteps (laneTree.getProperty ("steps").toString(), lane);
             decodeMicroOffsets (laneTree.getProperty ("microOffsets").toString(), lane);
         }
@@ -322,7 +340,7 @@ void decodeSteps (const juce::String& text, VoiceLane& lane)
         if (fields.size() < 3)
             continue;
         auto& cell = lane.steps[(size_t)j];
-        cell.level = (std::uint8_t)fields[0].getIntValue();
+        cell.level = (std::uint8_t)juce::jlimit (0, 3, fields[0].getIntValue());
         cell.ratchet = (std::uint8_t)juce::jlimit (1, 4, fields[1].getIntValue());
         const float probability = fields[2].getFloatValue();
         cell.probability = std::isfinite (probability) ? juce::jlimit (0.1f, 1.0f, probability) : 1.0f;

@@ -26,7 +26,9 @@ juce::ValueTree createSessionTree (const SessionDocument& document, const juce::
 // Reads a document into `document`, which holds the current session on entry:
 // root attributes fall back to their defaults, knob LFOs are cleared before
 // they are read, and any other part the document lacks keeps its current
-// value. Non-finite numbers take their defaults. Returns false, changing
+// value. Non-finite numbers take their defaults, and every enumeration and
+// knob outside the session's ranges is clamped into them (the host-backed
+// values are the processor's to clamp). Returns false, changing
 // nothing, when the tree is not a session document. `midiMap` receives the
 // document's MIDI-map element, or an invalid tree when it has none.
 bool readSessionTree (const juce::ValueTree& root, SessionDocument& document, juce::ValueTree& midiMap);

@@ -2,6 +2,7 @@
 
 #include "update/CancellableHttpGet.h"
 #include "update/InstallerDownloadWorker.h"
+#include "update/JsonParseGuard.h"
 #include "update/UpdateCheckWorker.h"
 #include "update/UpdateUrlPolicy.h"
 
@@ -166,10 +167,9 @@ juce::var SoftwareUpdateManager::getJsonFromApi (const juce::String& path, int& 
     if (!body)
         return {};
 
+    const auto text = juce::String::fromUTF8 (static_cast<const char*> (body->getData()), static_cast<int> (body->getSize()));
     juce::var parsed;
-    if (juce::JSON::parse (
-            juce::String::fromUTF8 (static_cast<const char*> (body->getData()), static_cast<int> (body->getSize())), parsed)
-            .failed())
+    if (!isSafeToParseAsJson (text) || juce::JSON::parse (text, parsed).failed())
         return {};
     return parsed;
 }
@@ -234,8 +234,9 @@ void SoftwareUpdateManager::loadUpdateStateFromDisk()
     if (!file.existsAsFile() || file.getSize() > kMaxStateFileBytes)
         return;
 
+    const auto text = file.loadFileAsString();
     juce::var state;
-    if (juce::JSON::parse (file.loadFileAsString(), state).failed() || !state.isObject())
+    if (!isSafeToParseAsJson (text) || juce::JSON::parse (text, state).failed() || !state.isObject())
         return;
 
     autoCheckUpdates = static_cast<bool> (state.getProperty ("auto_check_updates", true));

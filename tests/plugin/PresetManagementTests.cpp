@@ -101,6 +101,14 @@ TEST_F (PresetManagement, FilesThatAreNotSessionsAreNeitherListedNorLoaded)
     juce::MemoryBlock noise (4096);
     random.fillBitsRandomly (noise.getData(), noise.getSize());
     presetFile ("Noise").replaceWithData (noise.getData(), noise.getSize());
+    // A whole session, but far larger than any we write: never read in.
+    const auto good = presetFile ("Good").loadFileAsString();
+    presetFile ("Huge").replaceWithText (good.replaceFirstOccurrenceOf (
+        "<TindrelStateV2", "<!--" + juce::String::repeatedString ("x", 5 << 20) + "-->\n<TindrelStateV2"));
+    ASSERT_NE (PresetLibrary::parseSessionDocument (presetFile ("Huge").loadFileAsString()), nullptr);
+    // Small, but nested deeper than the parser's recursion survives.
+    presetFile ("Deep").replaceWithText (
+        good.replaceFirstOccurrenceOf ("<TindrelStateV2", juce::String::repeatedString ("<a>", 200000) + "<TindrelStateV2"));
 
     const auto entries = p.getPresetLibrary().listUserPresets();
     ASSERT_EQ (entries.size(), 1u);
@@ -109,7 +117,7 @@ TEST_F (PresetManagement, FilesThatAreNotSessionsAreNeitherListedNorLoaded)
     p.loadPreset (3);
     p.mutateSounds();
     const auto before = stateOf (p);
-    for (const char* name : { "Broken", "Foreign", "Noise", "Missing" })
+    for (const char* name : { "Broken", "Foreign", "Noise", "Huge", "Deep", "Missing" })
     {
         EXPECT_FALSE (p.loadUserPreset (name)) << name;
         EXPECT_EQ (stateOf (p), before) << name;

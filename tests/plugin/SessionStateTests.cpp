@@ -1,4 +1,5 @@
 #include "engine/PluginProcessor.h"
+#include "plugin/SessionStateTestSupport.h"
 #include "session/SessionStateFormat.h"
 
 #include <gtest/gtest.h>
@@ -6,6 +7,7 @@
 #include <cstring>
 
 using namespace Tindrel;
+using SessionStateTesting::restoreXml;
 
 namespace
 {
@@ -14,15 +16,6 @@ juce::MemoryBlock stateOf (TindrelAudioProcessor& p)
     juce::MemoryBlock block;
     p.getStateInformation (block);
     return block;
-}
-
-void restoreXml (TindrelAudioProcessor& p, const juce::String& xmlText)
-{
-    const auto xml = juce::parseXML (xmlText);
-    ASSERT_NE (xml, nullptr);
-    juce::MemoryBlock block;
-    juce::AudioProcessor::copyXmlToBinary (*xml, block);
-    p.setStateInformation (block.getData(), (int)block.getSize());
 }
 
 bool sameBytes (const auto& a, const auto& b)
@@ -149,17 +142,24 @@ TEST (SessionState, RootOnlyDocumentAppliesRootDefaultsAndLeavesTheRest)
         EXPECT_FALSE (p.getKnobLfoConfig (k).enabled);
 }
 
-TEST (SessionState, ReaderClampsWhatTheEngineCannotTake)
+TEST (SessionState, ReaderClampsWhatTheSessionCannotHold)
 {
     TindrelAudioProcessor p;
     p.setLaneLength (0, 2, 7);
-    restoreXml (p, "<TindrelStateV2 activeVoiceCount='25' editPattern='-3' dryLevel='1.7' bpm='nan' tightness='inf'>"
+    restoreXml (p, "<TindrelStateV2 activeVoiceCount='25' editPattern='-3' dryLevel='1.7' bpm='nan' tightness='inf' "
+                   "masterGain='5' scatter='-3' sculptCutoff='1e30' speed='9' keyRoot='-4' scale='8' "
+                   "chainMode='2147483647' orbitRate='-1' orbitRadius='3' sculptDrive='-1'>"
+                   "<MasterLfo index='1' shape='5' rate='99' target='6' depth='-4'/>"
+                   "<FxSlot index='0' type='14' p1='2' p2='-2' p3='1e9' mix='-0.5'/>"
+                   "<Voice index='0' role='3' model='12' material='2' pitch='-99' pan='7' level='-1'/>"
+                   "<Voice index='1' role='-2' model='7'/>"
                    "<Voice index='2' fxSend='-0.2'/>"
                    "<Voice index='10' level='0.1'/>"
                    "<Voice level='0.2'/>"
                    "<Pattern bank='1'><Lane voice='0' length='0' steps='2,9,0;2,1;,,;3,0,0.5;1,1,1;'/>"
                    "<Lane voice='1' length='40'/></Pattern>"
                    "<Pattern><Lane voice='2' length='3'/></Pattern>"
+                   "<Pattern bank='0'><Lane voice='0' steps='9,1,1;-1,1,1;'/></Pattern>"
                    "</TindrelStateV2>");
     const auto g = p.getGlobalParams();
     EXPECT_EQ (g.activeVoiceCount, 10);
@@ -167,6 +167,9 @@ TEST (SessionState, ReaderClampsWhatTheEngineCannotTake)
     EXPECT_FLOAT_EQ (g.bpm, 118.0f);
     EXPECT_FLOAT_EQ (g.tightness, 0.5f);
     EXPECT_FLOAT_EQ (p.getMasterFxParams().dryLevel, 1.0f);
+    EXPECT_FLOAT_EQ (p.getMasterFxParams().masterGain, 1.2f); // the host parameters' ranges
+    EXPECT_FLOAT_EQ (p.getMasterFxParams().scatter, 0.0f);
+    EXPECT_FLOAT_EQ (p.getMasterFxParams().sculptCutoff, 1.0f);
     EXPECT_FLOAT_EQ (p.getVoiceParams (2).fxSend, 0.0f);
 
     const auto lane0 = p.getVoiceLane (1, 0);
@@ -179,6 +182,23 @@ TEST (SessionState, ReaderClampsWhatTheEngineCannotTake)
     EXPECT_FLOAT_EQ (lane0.steps[3].probability, 0.5f);
     EXPECT_EQ (p.getVoiceLane (1, 1).length, 16);
     EXPECT_EQ (p.getVoiceLane (0, 2).length, 7); // the Pattern without a bank was skipped
+
+    // Enumerations and knobs of every record.
+    EXPECT_EQ ((std::array{ g.speed, g.keyRoot, g.scale, g.chainMode }), (std::array{ 3, 0, 7, 5 }));
+    const auto m = p.getMasterFxParams();
+    EXPECT_EQ ((std::array{ m.orbitRate, m.lfos[1].shape, m.lfos[1].rate, m.lfos[1].target, m.slots[0].type }),
+               (std::array{ 0, 4, 7, 5, 13 }));
+    EXPECT_EQ ((std::array{ m.orbitRadius, m.sculptDrive, m.lfos[1].depth }), (std::array{ 0.85f, 0.0f, -1.0f }));
+    EXPECT_EQ ((std::array{ m.slots[0].p1, m.slots[0].p2, m.slots[0].p3, m.slots[0].mix }),
+               (std::array{ 1.0f, 0.0f, 1.0f, 0.0f }));
+    const auto v0 = p.getVoiceParams (0);
+    EXPECT_EQ (v0.model, 7); // a resonator has eight models
+    EXPECT_EQ ((std::array{ v0.material, v0.pitch, v0.pan, v0.level }), (std::array{ 1.0f, -24.0f, 1.0f, 0.0f }));
+    EXPECT_EQ (p.getVoiceParams (1).role, 0);
+    EXPECT_EQ (p.getVoiceParams (1).model, 5);
+    const auto laneA = p.getVoiceLane (0, 0);
+    EXPECT_EQ (laneA.steps[0].level, 3);
+    EXPECT_EQ (laneA.steps[1].level, 0);
 }
 
 TEST (SessionState, StepTokensWriteTheFrameworksShortestFloatText)
@@ -228,6 +248,39 @@ TEST (SessionState, ForeignTruncatedAndRandomBlocksChangeNothing)
     }
     p.setStateInformation (nullptr, 0);
     EXPECT_EQ (stateOf (p), before);
+}
+
+TEST (SessionState, DeeplyNestedAndDtdDocumentsAreRefusedBeforeParsing)
+{
+    // The framework's own block form, built by hand: its parser must never see these texts.
+    const auto hostBlockOf = [] (const juce::String& text)
+    {
+        juce::MemoryOutputStream out;
+        out.writeInt (0x21324356);
+        out.writeInt ((int)text.getNumBytesAsUTF8());
+        out << text;
+        out.writeByte (0);
+        return out.getMemoryBlock();
+    };
+    TindrelAudioProcessor p;
+    const auto before = stateOf (p);
+    const int depth = 200000; // far deeper than the parser's recursion survives
+    for (const auto& text : { "<TindrelStateV2 bpm='60'>" + juce::String::repeatedString ("<a>", depth) +
+                                  juce::String::repeatedString ("</a>", depth) + "</TindrelStateV2>",
+                              juce::String ("<!DOCTYPE d [<!ENTITY e '61'>]><TindrelStateV2 bpm='&e;'/>") })
+    {
+        const auto block = hostBlockOf (text);
+        p.setStateInformation (block.getData(), (int)block.getSize());
+        EXPECT_EQ (stateOf (p), before);
+    }
+
+    // The guard leaves room for every document we write, and more.
+    juce::String maps;
+    for (int i = 0; i < 600; ++i)
+        maps << "<Map srcKind='0' num='" << (i % 128) << "' tKind='3'/>";
+    const auto block = hostBlockOf ("<TindrelStateV2 bpm='60'><TindrelMidiMap>" + maps + "</TindrelMidiMap></TindrelStateV2>");
+    p.setStateInformation (block.getData(), (int)block.getSize());
+    EXPECT_FLOAT_EQ (p.getGlobalParams().bpm, 60.0f);
 }
 
 TEST (SessionState, HostParametersFollowARestore)

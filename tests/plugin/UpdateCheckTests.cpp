@@ -82,6 +82,10 @@ TEST_F (UpdateCheck, FailedChecksReportTheServiceHostAndLeaveTheStateAlone)
     silent.delivery = HttpTestReply::Delivery::neverAnswer;
     HttpTestReply oversized = HttpTestReply::json (R"({"ok": true, "latest_version": "9.0.0", "pad": ")" +
                                                    juce::String::repeatedString ("x", 300000) + "\"}");
+    const int depth = 100000; // within the reply limit, far deeper than the parser's recursion survives
+    HttpTestReply nested =
+        HttpTestReply::json (R"({"ok": true, "latest_version": "9.0.0", "pad": )" + juce::String::repeatedString ("[", depth) +
+                             juce::String::repeatedString ("]", depth) + "}");
     HttpTestReply oversizedWithoutLength = oversized;
     oversizedWithoutLength.delivery = HttpTestReply::Delivery::withoutLength;
     const std::vector<Case> cases{
@@ -90,6 +94,7 @@ TEST_F (UpdateCheck, FailedChecksReportTheServiceHostAndLeaveTheStateAlone)
         { "ok is false", HttpTestReply::json (R"({"ok": false, "latest_version": "9.0.0"})") },
         { "ok is missing", HttpTestReply::json (R"({"latest_version": "9.0.0"})") },
         { "reply larger than its limit", oversized },
+        { "reply nested too deeply", nested },
         { "reply without a length growing past its limit", oversizedWithoutLength },
         { "server that never answers", silent },
     };

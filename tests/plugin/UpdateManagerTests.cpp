@@ -218,12 +218,16 @@ TEST_F (UpdateManager, StateFileReadingKeepsDefaultsForWhatIsMissingOrBroken)
     EXPECT_EQ (manager->getLatestVersionDisplayLabel(), "v1.0.0 (Build 49)");
     EXPECT_FALSE (manager->updateAvailable.load());
 
-    for (const auto* broken : { "{\"auto_check_updates\": fal", "", "[true]", "\xff\xfe garbage" })
+    // Nested deeper than the parser's recursion survives, yet within the file's size limit.
+    const auto nested = R"({"auto_check_updates": false, "pad": )" + juce::String::repeatedString ("[", 30000) +
+                        juce::String::repeatedString ("]", 30000) + "}";
+    for (const juce::String broken : { juce::String ("{\"auto_check_updates\": fal"), juce::String(), juce::String ("[true]"),
+                                       juce::String ("\xff\xfe garbage"), nested })
     {
         ASSERT_TRUE (file.replaceWithText (broken));
         manager = makeManager();
-        EXPECT_TRUE (manager->autoCheckUpdates.load()) << broken;
-        EXPECT_EQ (manager->getLatestVersionString(), "1.0.0") << broken;
+        EXPECT_TRUE (manager->autoCheckUpdates.load()) << broken.substring (0, 40);
+        EXPECT_EQ (manager->getLatestVersionString(), "1.0.0") << broken.substring (0, 40);
     }
 
     // Out-of-range numbers are clamped, and an address that may not be opened is not taken.

@@ -86,4 +86,13 @@ void writeHostField (int index, float value, GlobalParams& globals, MasterFxPara
         *field = value;
 }
 
+void clampHostFields (GlobalParams& globals, MasterFxParams& master) noexcept
+{
+    for (int i = 0; i < kNumHostParameters; ++i)
+    {
+        const auto& spec = kHostParameterSpecs[(size_t)i];
+        writeHostField (i, juce::jlimit (spec.minValue, spec.maxValue, readHostField (i, globals, master)), globals, master);
+    }
+}
+
 } // namespace Tindrel

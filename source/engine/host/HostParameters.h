@@ -32,4 +32,8 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 float readHostField (int index, const GlobalParams& globals, const MasterFxParams& master) noexcept;
 void writeHostField (int index, float value, GlobalParams& globals, MasterFxParams& master) noexcept;
 
+// Brings the fourteen host-backed fields into their parameters' ranges, as the
+// host parameters themselves would hold them.
+void clampHostFields (GlobalParams& globals, MasterFxParams& master) noexcept;
+
 } // namespace Tindrel

@@ -26,8 +26,8 @@ const char* const kChainModeNames[kNumChainModes] = { "LOCK", "FWD", "REV", "PIN
 const char* const kSpeedNames[kNumSpeeds] = { "1/2x", "1x", "3/2x", "2x" };
 const char* const kLfoShapeNames[kNumLfoShapes] = { "Sine", "Triangle", "Saw Down", "Step S&H", "Smooth Drift" };
 const char* const kRateNames[kNumRates] = { "1/16", "1/8", "1/4", "1/2", "1 Bar", "2 Bars", "4 Bars", "8 Bars" };
-const char* const kMasterLfoTargetNames[6] = { "Sculpt Cutoff", "Sculpt Morph", "Signal Morph",
-                                               "Warp Morph",    "Tightness",    "FX Bus Mix" };
+const char* const kMasterLfoTargetNames[kNumMasterLfoTargets] = { "Sculpt Cutoff", "Sculpt Morph", "Signal Morph",
+                                                                  "Warp Morph",    "Tightness",    "FX Bus Mix" };
 const char* const kFxTypeNames[kNumFxTypes] = { "EMPTY",        "MICRO CHOP",     "STUTTER GLITCH", "CLICK CRUSH",   "PULSE GATE",
                                                 "BOUNCE DELAY", "COMB RESONATOR", "STEP FILTER",    "WORN TAPE",     "CRYSTALS",
                                                 "PRISM PHASER", "DOPPLER ORBIT",  "NOIR SPACE",     "TRANSIENT SNAP" };

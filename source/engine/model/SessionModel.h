@@ -23,6 +23,7 @@ constexpr int kNumChainModes = 6;
 constexpr int kNumSpeeds = 4;
 constexpr int kNumLfoShapes = 5;
 constexpr int kNumRates = 8;
+constexpr int kNumMasterLfoTargets = 6;
 constexpr int kNumFxTypes = 14; // 0 = empty, 1..13 effects
 
 enum class VoiceRole : int
@@ -268,7 +269,7 @@ extern const char* const kChainModeNames[kNumChainModes];
 extern const char* const kSpeedNames[kNumSpeeds];
 extern const char* const kLfoShapeNames[kNumLfoShapes];
 extern const char* const kRateNames[kNumRates];
-extern const char* const kMasterLfoTargetNames[6];
+extern const char* const kMasterLfoTargetNames[kNumMasterLfoTargets];
 extern const char* const kFxTypeNames[kNumFxTypes];
 
 extern const float kSpeedFactors[kNumSpeeds];
