@@ -117,17 +117,17 @@ void TindrelAudioProcessor::collectBlockEvents (const juce::MidiBuffer& midi, in
 
     for (const auto metadata : midi)
     {
-        const auto message = metadata.getMessage();
-        if (!message.isNoteOn() || message.getVelocity() == 0)
+        // Read the raw bytes: building a message from a long SysEx would allocate.
+        if (metadata.numBytes != 3 || (metadata.data[0] & 0xf0) != 0x90 || metadata.data[2] == 0)
             continue;
-        const int note = message.getNoteNumber();
-        if (note >= 0 && note < 128 && block.consumedNotes[(size_t)note])
+        const int note = metadata.data[1] & 0x7f;
+        const int velocity = metadata.data[2] & 0x7f;
+        if (block.consumedNotes[(size_t)note])
             continue;
         const int voice = voiceForIncomingNote (note, count);
         if (voice < 0)
             continue;
-        pendingEvents.push (
-            { voice, juce::jlimit (0, numSamples - 1, metadata.samplePosition), (float)message.getVelocity() / 127.0f, 0.0f });
+        pendingEvents.push ({ voice, juce::jlimit (0, numSamples - 1, metadata.samplePosition), (float)velocity / 127.0f, 0.0f });
     }
 }
 

@@ -126,6 +126,9 @@ struct LiveProcessor
         for (const int controller : { kVoiceKnobController, kLfoDepthController, kOrbitRadiusController })
             midi.addEvent (juce::MidiMessage::controllerEvent (1, controller, (phase * 7 + controller) % 128), 11);
         midi.addEvent (juce::MidiMessage::pitchWheel (1, (phase * 911) % 16384), 17);
+        // Longer than a message holds inline: reading it as one would allocate.
+        const juce::uint8 sysEx[] = { 0xf0, 0x7d, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 0xf7 };
+        midi.addEvent (sysEx, (int)sizeof (sysEx), 23);
         processor.triggerAudition (phase % kNumVoices, 0.8f);
 
         const TindrelTest::ScopedRealTimeWatch watch;
