@@ -153,9 +153,8 @@ void PresetBrowserOverlay::stepRelative (int delta, bool wrap)
 
 void PresetBrowserOverlay::rebuildFilteredList()
 {
-    const auto userPresets = processor.getPresetLibrary().listUserPresets();
-    const PresetCatalogue catalogue{ processor.getFactoryPresets(), userPresets, processor.getPresetLibrary().favorites };
-    rows = buildBrowserRows (catalogue, filterGroup, searchBox.getText());
+    listedUserPresets = processor.getPresetLibrary().listUserPresets();
+    rows = buildBrowserRows (catalogue(), filterGroup, searchBox.getText());
     resizeCanvas();
     repaintList();
 }
@@ -201,10 +200,14 @@ FilterGroup PresetBrowserOverlay::getCurrentPresetCategoryGroup() const
     return getFilterGroupForCategory (factory[(size_t)index].category);
 }
 
+PresetCatalogue PresetBrowserOverlay::catalogue() const
+{
+    return { processor.getFactoryPresets(), listedUserPresets, processor.getPresetLibrary().favorites };
+}
+
 int PresetBrowserOverlay::countForGroup (FilterGroup group) const
 {
-    const auto userPresets = processor.getPresetLibrary().listUserPresets();
-    return countPresetsInGroup ({ processor.getFactoryPresets(), userPresets, processor.getPresetLibrary().favorites }, group);
+    return countPresetsInGroup (catalogue(), group);
 }
 
 void PresetBrowserOverlay::commitSavePreset()

@@ -77,6 +77,10 @@ public:
     std::vector<BrowserRow> rows;
 
 private:
+    // The presets as last listed from disk: listing reads every file, far too slow for each paint.
+    PresetCatalogue catalogue() const;
+    std::vector<UserPresetEntry> listedUserPresets;
+
     void closeBrowser();
     void setSaveMode (bool shouldSave);
     void toggleSaveMode();

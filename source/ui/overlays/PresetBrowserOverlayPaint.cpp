@@ -59,8 +59,7 @@ void PresetBrowserOverlay::paint (juce::Graphics& g)
 
 void PresetBrowserOverlay::paintSidebar (juce::Graphics& g)
 {
-    const auto userPresets = processor.getPresetLibrary().listUserPresets();
-    const PresetCatalogue catalogue{ processor.getFactoryPresets(), userPresets, processor.getPresetLibrary().favorites };
+    const auto presets = catalogue();
     const auto current = getCurrentPresetCategoryGroup();
 
     const float sx = (float)sidebarBounds.getX() + 12.0f;
@@ -108,7 +107,7 @@ void PresetBrowserOverlay::paintSidebar (juce::Graphics& g)
 
         g.setFont (Theme::makeFont (11.0f, true));
         g.setColour (selected ? Theme::accentGlacier : Theme::textMuted);
-        g.drawText (juce::String (countPresetsInGroup (catalogue, group)),
+        g.drawText (juce::String (countPresetsInGroup (presets, group)),
                     juce::Rectangle<float> (sx + sw - 36.0f, sy, 28.0f, 30.0f), juce::Justification::centredRight);
         sy += 33.0f;
     };
