@@ -168,7 +168,8 @@ TEST_F (EditorHosting, MapModeOutlinesTheControlsOfTheShownViewAboveItsPanels)
     // A resize moves the overlay with the window and the outlines with the controls.
     editor->setSize (1500, 960);
     EXPECT_EQ (overlay.getBounds(), editor->getLocalBounds());
-    const auto* dry = itemFor (overlay.targetProvider(), makeMidiTarget (MidiTargetKind::FxRackDryLevel));
+    const auto resizedItems = overlay.targetProvider();
+    const auto* dry = itemFor (resizedItems, makeMidiTarget (MidiTargetKind::FxRackDryLevel));
     ASSERT_NE (dry, nullptr);
     EXPECT_TRUE (editor->getFxRackPanel().getBounds().toFloat().contains (dry->bounds.getCentre()));
 
