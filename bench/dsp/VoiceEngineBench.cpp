@@ -93,6 +93,7 @@ BENCHMARK (TriggerOneHit);
 // second of processing; above 1 is faster than real time.
 void AllSubVoicesHeaviestModel (benchmark::State& state)
 {
+    constexpr int kSpanFrames = 64;
     const double sampleRate = static_cast<double> (state.range (0));
     auto engine = std::make_unique<TindrelVoiceEngine>();
     engine->prepare (sampleRate, 512);
@@ -102,19 +103,17 @@ void AllSubVoicesHeaviestModel (benchmark::State& state)
     voices.fill (heaviest);
     const GlobalParams gp = benchGlobals (true);
     std::array<float, kNumVoices> meters{};
-    float sendLeft = 0, sendRight = 0, dryLeft = 0, dryRight = 0;
-
     for (auto _ : state)
     {
         for (int i = 0; i < TindrelVoiceEngine::kNumSubVoices; ++i)
             if (!engine->getSubVoice (i).active)
                 engine->triggerVoice (i / 2, 1.0f, voices[i / 2], gp, 0.4f, 0.0f);
-        engine->renderNextFrame (sendLeft, sendRight, dryLeft, dryRight, kNumVoices, voices, meters);
-        benchmark::DoNotOptimize (sendLeft);
-        benchmark::DoNotOptimize (dryRight);
+        engine->renderSpan (kSpanFrames, kNumVoices, voices, meters);
+        benchmark::DoNotOptimize (engine->getSpanBuses().sendLeft[0]);
+        benchmark::DoNotOptimize (engine->getSpanBuses().dryRight[0]);
     }
     state.counters["rtf"] =
-        benchmark::Counter (static_cast<double> (state.iterations()) / sampleRate, benchmark::Counter::kIsRate);
+        benchmark::Counter (static_cast<double> (state.iterations()) * kSpanFrames / sampleRate, benchmark::Counter::kIsRate);
 }
 BENCHMARK (AllSubVoicesHeaviestModel)->ArgName ("sampleRate")->Arg (48000)->Arg (96000);
 } // namespace

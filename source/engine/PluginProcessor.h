@@ -176,8 +176,8 @@ public:
 
 private:
     LoopExportSession captureLoopExportSession() const;
-    std::atomic<int> exportBars { 4 };
-    std::atomic<bool> exportChain { true };
+    std::atomic<int> exportBars{ 4 };
+    std::atomic<bool> exportChain{ true };
 
     // Audio-thread scratch of one block: the session copies and what the block derives from them.
     struct AudioBlockState
@@ -201,6 +201,10 @@ private:
     void applyPendingEngineRequests() noexcept;
     void readHostTransport (AudioBlockState& block) noexcept;
     void collectBlockEvents (const juce::MidiBuffer& midi, int numSamples) noexcept;
+    // The block's MIDI out: note-offs falling due on a frame, then the frame's triggers.
+    void sendDueNoteOffs (juce::MidiBuffer& midi, int frame);
+    // Starts the pending events due by frame from nextEvent on; returns the first one left.
+    int triggerDueEvents (juce::MidiBuffer& midi, int nextEvent, int frame, int count, int noteLength);
     void recordBlock (const juce::AudioBuffer<float>& buffer) noexcept;
     void publishTelemetry (const LiveModulationState& modulation) noexcept;
 

@@ -1,6 +1,7 @@
 // The audio thread's block and the message-thread controls that steer it.
 
 #include "PluginProcessor.h"
+#include "audio/VoiceRackSpan.h"
 
 #include <cmath>
 
@@ -131,6 +132,36 @@ void TindrelAudioProcessor::collectBlockEvents (const juce::MidiBuffer& midi, in
     }
 }
 
+void TindrelAudioProcessor::sendDueNoteOffs (juce::MidiBuffer& midi, int frame)
+{
+    for (int v = 0; v < kNumVoices; ++v)
+        if (noteOffCountdown[(size_t)v] > 0 && --noteOffCountdown[(size_t)v] == 0)
+            midi.addEvent (juce::MidiMessage::noteOff (kMidiChannel, kVoiceMidiNotes[(size_t)v]), frame);
+}
+
+int TindrelAudioProcessor::triggerDueEvents (juce::MidiBuffer& midi, int nextEvent, int frame, int count, int noteLength)
+{
+    auto& block = audioBlock;
+    while (nextEvent < pendingEvents.size() && pendingEvents[nextEvent].sampleOffset <= frame)
+    {
+        const auto& event = pendingEvents[nextEvent++];
+        if (event.voice < 0 || event.voice >= count)
+            continue;
+        const auto& voice = block.voices[(size_t)event.voice];
+        voiceEngine.triggerVoice (event.voice, event.velocity, voice, block.voiceGlobals, block.master.scatter,
+                                  event.pitchOffset);
+        block.telemetry.lastVelocity[(size_t)event.voice] = event.velocity;
+        block.telemetry.lastMaterial[(size_t)event.voice] = voice.material;
+
+        const int note = kVoiceMidiNotes[(size_t)event.voice];
+        if (noteOffCountdown[(size_t)event.voice] > 0)
+            midi.addEvent (juce::MidiMessage::noteOff (kMidiChannel, note), frame);
+        midi.addEvent (juce::MidiMessage::noteOn (kMidiChannel, note, midiVelocityFor (event.velocity)), frame);
+        noteOffCountdown[(size_t)event.voice] = noteLength;
+    }
+    return nextEvent;
+}
+
 void TindrelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     juce::ScopedNoDenormals noDenormals;
@@ -188,39 +219,20 @@ void TindrelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     block.meters.fill (0.0f);
     const int noteLength = std::max (64, (int)std::lround (0.035 * sampleRate));
 
+    // Spans run from one trigger to the next, so the voices render each span in one go.
     int nextEvent = 0;
-    for (int i = 0; i < numSamples; ++i)
+    for (int spanStart = 0; spanStart < numSamples;)
     {
-        for (int v = 0; v < kNumVoices; ++v)
-            if (noteOffCountdown[(size_t)v] > 0 && --noteOffCountdown[(size_t)v] == 0)
-                midi.addEvent (juce::MidiMessage::noteOff (kMidiChannel, kVoiceMidiNotes[(size_t)v]), i);
+        sendDueNoteOffs (midi, spanStart);
+        nextEvent = triggerDueEvents (midi, nextEvent, spanStart, count, noteLength);
+        const int spanLimit = std::min (numSamples, spanStart + VoiceSpanBuses::kMaxFrames);
+        int spanEnd = spanStart + 1;
+        while (spanEnd < spanLimit && !(nextEvent < pendingEvents.size() && pendingEvents[nextEvent].sampleOffset <= spanEnd))
+            sendDueNoteOffs (midi, spanEnd++);
 
-        while (nextEvent < pendingEvents.size() && pendingEvents[nextEvent].sampleOffset <= i)
-        {
-            const auto& event = pendingEvents[nextEvent++];
-            if (event.voice < 0 || event.voice >= count)
-                continue;
-            const auto& voice = block.voices[(size_t)event.voice];
-            voiceEngine.triggerVoice (event.voice, event.velocity, voice, block.voiceGlobals, block.master.scatter,
-                                      event.pitchOffset);
-            block.telemetry.lastVelocity[(size_t)event.voice] = event.velocity;
-            block.telemetry.lastMaterial[(size_t)event.voice] = voice.material;
-
-            const int note = kVoiceMidiNotes[(size_t)event.voice];
-            if (noteOffCountdown[(size_t)event.voice] > 0)
-                midi.addEvent (juce::MidiMessage::noteOff (kMidiChannel, note), i);
-            midi.addEvent (juce::MidiMessage::noteOn (kMidiChannel, note, midiVelocityFor (event.velocity)), i);
-            noteOffCountdown[(size_t)event.voice] = noteLength;
-        }
-
-        float sendLeft, sendRight, dryLeft, dryRight;
-        voiceEngine.renderNextFrame (sendLeft, sendRight, dryLeft, dryRight, count, block.voices, block.meters);
-        float outLeft, outRight;
-        fxRack.processFrame (sendLeft, sendRight, dryLeft, dryRight, outLeft, outRight, block.master, block.voiceGlobals,
-                             &modulation);
-        left[i] = outLeft;
-        if (right != nullptr)
-            right[i] = outRight;
+        renderVoiceRackSpan (voiceEngine, fxRack, spanEnd - spanStart, count, block.voices, block.meters, block.master,
+                             block.voiceGlobals, modulation, left + spanStart, right != nullptr ? right + spanStart : nullptr);
+        spanStart = spanEnd;
     }
 
     recordBlock (buffer);

@@ -19,6 +19,19 @@ namespace
         bool operator== (const Frame&) const = default;
     };
 
+    Frame frameOf (const VoiceSpanBuses& buses, int i)
+    {
+        const auto f = static_cast<std::size_t> (i);
+        return { buses.sendLeft[f], buses.sendRight[f], buses.dryLeft[f], buses.dryRight[f] };
+    }
+
+    Frame renderOneFrame (TindrelVoiceEngine& engine, int activeVoiceCount, const std::array<VoiceParams, kNumVoices>& voices,
+                          std::array<float, kNumVoices>& meters)
+    {
+        engine.renderSpan (1, activeVoiceCount, voices, meters);
+        return frameOf (engine.getSpanBuses(), 0);
+    }
+
     struct MixFixture : ::testing::Test
     {
         std::unique_ptr<TindrelVoiceEngine> engine = makePreparedEngine();
@@ -27,12 +40,7 @@ namespace
 
         void trigger (int voice) { engine->triggerVoice (voice, 1.0f, voices[voice], steadyGlobals(), 0.0f, 0.0f); }
 
-        Frame render (int activeVoiceCount = kNumVoices)
-        {
-            Frame f;
-            engine->renderNextFrame (f.sendLeft, f.sendRight, f.dryLeft, f.dryRight, activeVoiceCount, voices, meters);
-            return f;
-        }
+        Frame render (int activeVoiceCount = kNumVoices) { return renderOneFrame (*engine, activeVoiceCount, voices, meters); }
 
         float renderEnergy (int frames, int activeVoiceCount = kNumVoices)
         {
@@ -65,15 +73,64 @@ namespace
                     voices[hit % kNumVoices].model = hit % getModelCount (role);
                     engine->triggerVoice (hit % kNumVoices, 0.9f, voices[hit % kNumVoices], gp, 0.5f, 0.25f);
                 }
-                Frame f;
-                engine->renderNextFrame (f.sendLeft, f.sendRight, f.dryLeft, f.dryRight, kNumVoices, voices, meters);
-                frames.push_back (f);
+                frames.push_back (renderOneFrame (*engine, kNumVoices, voices, meters));
             }
             return frames;
         };
         const auto first = renderScene();
         EXPECT_EQ (first, renderScene());
         EXPECT_NE (first[50], Frame{});
+    }
+
+    // Spans of any length, with hits starting between them and ending inside
+    // them, mix and meter exactly what single frames do.
+    TEST (VoiceRender, SpansRenderLikeSingleFrames)
+    {
+        std::array<VoiceParams, kNumVoices> voices{};
+        for (int v = 0; v < kNumVoices; ++v)
+        {
+            voices[v] = voiceOf (v % kNumRoles, v % getModelCount (v % kNumRoles));
+            voices[v].decay = 0.05f;
+            voices[v].fxSend = 0.3f * (float)(v % 4);
+        }
+        voices[3].muted = true;
+        const GlobalParams gp;
+        const auto hitsAt = [&] (TindrelVoiceEngine& engine, int frame)
+        {
+            if (frame % 700 == 0 || frame == 701)
+                for (int v = frame % 3; v < kNumVoices; v += 3)
+                    engine.triggerVoice (v, 0.8f, voices[v], gp, 0.5f, 0.0f);
+        };
+        constexpr int totalFrames = 6000;
+
+        auto single = makePreparedEngine();
+        std::array<float, kNumVoices> singleMeters{};
+        std::vector<Frame> expected;
+        std::vector<std::array<float, kNumVoices>> expectedMeters;
+        for (int i = 0; i < totalFrames; ++i)
+        {
+            hitsAt (*single, i);
+            expected.push_back (renderOneFrame (*single, kNumVoices, voices, singleMeters));
+            expectedMeters.push_back (singleMeters);
+        }
+
+        auto spans = makePreparedEngine();
+        std::array<float, kNumVoices> spanMeters{};
+        const int lengths[] = { VoiceSpanBuses::kMaxFrames, 13, 1, 200, 64 };
+        for (int start = 0, k = 0; start < totalFrames; ++k)
+        {
+            hitsAt (*spans, start);
+            int length = std::min (lengths[k % 5], totalFrames - start);
+            for (int i = start + 1; i < start + length; ++i)
+                if (i % 700 == 0 || i == 701)
+                    length = i - start;
+            spans->renderSpan (length, kNumVoices, voices, spanMeters);
+            for (int i = 0; i < length; ++i)
+                ASSERT_EQ (frameOf (spans->getSpanBuses(), i), expected[(size_t)(start + i)]) << "frame " << start + i;
+            ASSERT_EQ (spanMeters, expectedMeters[(size_t)(start + length - 1)]) << "span at " << start;
+            start += length;
+        }
+        EXPECT_NE (expected[100], Frame{});
     }
 
     TEST_F (MixFixture, ReducedVoiceCountSilencesRemovedSlots)

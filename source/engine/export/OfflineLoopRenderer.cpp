@@ -1,9 +1,8 @@
 #include "OfflineLoopRenderer.h"
 
 #include "LoopExportSettings.h"
-#include "engine/effects/MasterFxRack.h"
+#include "engine/audio/VoiceRackSpan.h"
 #include "engine/groove/GrooveEngine.h"
-#include "engine/voices/TindrelVoiceEngine.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -63,14 +62,18 @@ int OfflineLoopRenderer::renderNextChunk (float* left, float* right)
     voiceGlobals.globalAlien = modulation.alien;
     voiceGlobals.tightness = modulation.tightness;
 
+    // Spans run from one trigger to the next, so the voices render each span in one go.
     size_t nextEvent = 0;
-    for (int frame = 0; frame < frames; ++frame)
+    for (int spanStart = 0; spanStart < frames;)
     {
-        fireDueEvents (nextEvent, frame, voiceGlobals);
-        float sendLeft = 0.0f, sendRight = 0.0f, dryLeft = 0.0f, dryRight = 0.0f;
-        voiceEngine->renderNextFrame (sendLeft, sendRight, dryLeft, dryRight, globals.activeVoiceCount, voices, meters);
-        fxRack->processFrame (sendLeft, sendRight, dryLeft, dryRight, left[frame], right[frame], masterFx, voiceGlobals,
-                              &modulation);
+        fireDueEvents (nextEvent, spanStart, voiceGlobals);
+        const int spanLimit = std::min (frames, spanStart + VoiceSpanBuses::kMaxFrames);
+        int spanEnd = spanStart + 1;
+        while (spanEnd < spanLimit && !(nextEvent < chunkEvents.size() && chunkEvents[nextEvent].sampleOffset <= spanEnd))
+            ++spanEnd;
+        renderVoiceRackSpan (*voiceEngine, *fxRack, spanEnd - spanStart, globals.activeVoiceCount, voices, meters, masterFx,
+                             voiceGlobals, modulation, left + spanStart, right + spanStart);
+        spanStart = spanEnd;
     }
 
     renderedFrames += frames;

@@ -15,6 +15,13 @@
 namespace Tindrel
 {
 
+// What a span of frames mixes into: the effects send and the dry pair.
+struct VoiceSpanBuses
+{
+    static constexpr int kMaxFrames = 256;
+    std::array<float, kMaxFrames> sendLeft{}, sendRight{}, dryLeft{}, dryRight{};
+};
+
 struct MorphWeights
 {
     float signalWeight = 0.0f;
@@ -38,14 +45,20 @@ public:
     void triggerVoice (int voice, float velocity, const VoiceParams& vp, const GlobalParams& gp, float scatter,
                        float pitchOffset) noexcept;
 
-    // Adds one frame of every active sub-voice to zeroed send and dry pairs.
-    // meters belong to the caller: each frame decays them and raises the
-    // slots that sounded.
-    void renderNextFrame (float& sendLeft, float& sendRight, float& dryLeft, float& dryRight, int activeVoiceCount,
-                          const std::array<VoiceParams, kNumVoices>& voices, std::array<float, kNumVoices>& meters) noexcept;
+    // Mixes the next 1..VoiceSpanBuses::kMaxFrames frames of every active
+    // sub-voice into the span buses (frame 0 first). Each sub-voice renders
+    // its whole run at once, so its recipe stays hot. meters belong to the
+    // caller: each frame decays them and raises the slots that sounded.
+    void renderSpan (int frames, int activeVoiceCount, const std::array<VoiceParams, kNumVoices>& voices,
+                     std::array<float, kNumVoices>& meters) noexcept;
+    const VoiceSpanBuses& getSpanBuses() const noexcept { return buses; }
 
     // One sample of one sub-voice; may end it.
     float renderSubVoice (SubVoice& voice) noexcept;
+
+    // Up to `frames` samples of one sub-voice into out; returns how many it
+    // rendered, fewer when the hit ended on the last of them.
+    int renderSubVoiceRun (SubVoice& voice, float* out, int frames) noexcept;
 
     // materialRow -1 lets the material choose the ratio rows.
     void configureModalBank (SubVoice& voice, float frequency, float material, float tension, float warp, float decayTime,
@@ -61,10 +74,18 @@ public:
     std::uint32_t getRandomState() const noexcept { return rng; }
 
 private:
+    // Scales the run in runOutput by the slot's level and adds it to the buses and the slot's peaks.
+    void mixRun (const SubVoice& voice, const VoiceParams& vp, int frames) noexcept;
+
     double sampleRate = 48000.0;
     std::array<SubVoice, kNumSubVoices> subVoices{};
     std::array<std::int32_t, kNumVoices> roundRobin{};
     std::uint32_t rng = 0x9e3779b9u;
+
+    VoiceSpanBuses buses;
+    std::array<float, VoiceSpanBuses::kMaxFrames> runOutput{};
+    // Per slot and frame, the loudest sub-voice (in meter units).
+    std::array<std::array<float, VoiceSpanBuses::kMaxFrames>, kNumVoices> slotPeaks{};
 };
 
 } // namespace Tindrel

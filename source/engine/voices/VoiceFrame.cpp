@@ -13,25 +13,9 @@ namespace
     constexpr int kSilenceGraceSamples = 1200;
     constexpr float kSilenceThreshold = 0.0001f;
 
-    float computeCore (VoiceSample& s) noexcept
+    float renderSilence (VoiceSample&) noexcept
     {
-        switch (s.voice.role)
-        {
-            case roleIndex (VoiceRole::Mass):
-                return renderMassCore (s);
-            case roleIndex (VoiceRole::Snap):
-                return renderSnapCore (s);
-            case roleIndex (VoiceRole::Micro):
-                return renderMicroCore (s);
-            case roleIndex (VoiceRole::Resonator):
-                return renderResonatorCore (s);
-            case roleIndex (VoiceRole::Friction):
-                return renderFrictionCore (s);
-            case roleIndex (VoiceRole::Anomaly):
-                return renderAnomalyCore (s);
-            default:
-                return 0.0f; // a restored session may carry any role
-        }
+        return 0.0f; // a restored session may carry any role
     }
 
     bool isMass (const VoiceSample& s) noexcept
@@ -108,17 +92,69 @@ namespace
             v.envelope = 0.0f;
         }
     }
+
+    using CoreRecipe = float (*) (VoiceSample&) noexcept;
+
+    template <CoreRecipe core, bool pure>
+    float renderSample (SubVoice& voice, float sampleRate) noexcept
+    {
+        VoiceSample s (voice, sampleRate);
+        float c = core (s);
+        c = pure ? applyFoleyLayer (s, c) : applySignalLayer (s, c);
+        c = applyWarpLayer (s, c);
+        const float out = applyToneStage (s, c);
+        advanceEnvelope (voice, out);
+        return out;
+    }
+
+    // The role and layer choice are fixed for a hit, so a run resolves them once.
+    template <CoreRecipe core, bool pure>
+    int renderRun (SubVoice& voice, float sampleRate, float* out, int frames) noexcept
+    {
+        for (int i = 0; i < frames; ++i)
+        {
+            out[i] = renderSample<core, pure> (voice, sampleRate);
+            if (!voice.active)
+                return i + 1;
+        }
+        return frames;
+    }
+
+    template <CoreRecipe core>
+    int renderRunOf (SubVoice& voice, float sampleRate, float* out, int frames) noexcept
+    {
+        return isPureModel (voice.role, voice.model) ? renderRun<core, true> (voice, sampleRate, out, frames)
+                                                     : renderRun<core, false> (voice, sampleRate, out, frames);
+    }
 } // namespace
 
 float TindrelVoiceEngine::renderSubVoice (SubVoice& voice) noexcept
 {
-    VoiceSample s (voice, static_cast<float> (sampleRate));
-    float c = computeCore (s);
-    c = isPureModel (voice.role, voice.model) ? applyFoleyLayer (s, c) : applySignalLayer (s, c);
-    c = applyWarpLayer (s, c);
-    const float out = applyToneStage (s, c);
-    advanceEnvelope (voice, out);
+    float out = 0.0f;
+    renderSubVoiceRun (voice, &out, 1);
     return out;
+}
+
+int TindrelVoiceEngine::renderSubVoiceRun (SubVoice& voice, float* out, int frames) noexcept
+{
+    const auto sr = static_cast<float> (sampleRate);
+    switch (voice.role)
+    {
+        case roleIndex (VoiceRole::Mass):
+            return renderRunOf<renderMassCore> (voice, sr, out, frames);
+        case roleIndex (VoiceRole::Snap):
+            return renderRunOf<renderSnapCore> (voice, sr, out, frames);
+        case roleIndex (VoiceRole::Micro):
+            return renderRunOf<renderMicroCore> (voice, sr, out, frames);
+        case roleIndex (VoiceRole::Resonator):
+            return renderRunOf<renderResonatorCore> (voice, sr, out, frames);
+        case roleIndex (VoiceRole::Friction):
+            return renderRunOf<renderFrictionCore> (voice, sr, out, frames);
+        case roleIndex (VoiceRole::Anomaly):
+            return renderRunOf<renderAnomalyCore> (voice, sr, out, frames);
+        default:
+            return renderRunOf<renderSilence> (voice, sr, out, frames);
+    }
 }
 
 } // namespace Tindrel
