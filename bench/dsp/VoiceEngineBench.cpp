@@ -2,7 +2,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <bit>
+#include <cstdint>
+#include <cstdio>
 #include <memory>
+#include <string>
 
 using namespace Tindrel;
 
@@ -29,6 +33,20 @@ GlobalParams benchGlobals (bool layersOn)
     return gp;
 }
 
+// Every sample of one whole hit from a fresh engine folds into the digest,
+// so an optimisation that changes a single sample shows in the label.
+std::string hitDigest (TindrelVoiceEngine& engine, const VoiceParams& vp, const GlobalParams& gp)
+{
+    engine.triggerVoice (0, 1.0f, vp, gp, 0.4f, 0.0f);
+    SubVoice& voice = engine.getSubVoice (0);
+    std::uint64_t digest = 0xcbf29ce484222325ull;
+    while (voice.active)
+        digest = (digest ^ std::bit_cast<std::uint32_t> (engine.renderSubVoice (voice))) * 0x100000001b3ull;
+    char text[24];
+    std::snprintf (text, sizeof (text), "%016llx", static_cast<unsigned long long> (digest));
+    return text;
+}
+
 // ns per sample of one sub-voice; a hit that ends is started again.
 void SubVoiceSample (benchmark::State& state)
 {
@@ -39,6 +57,7 @@ void SubVoiceSample (benchmark::State& state)
     engine->prepare (48000.0, 512);
     const VoiceParams vp = benchVoice (role, model);
     const GlobalParams gp = benchGlobals (layersOn);
+    const std::string digest = hitDigest (*engine, vp, gp);
     SubVoice& voice = engine->getSubVoice (0);
 
     for (auto _ : state)
@@ -50,7 +69,7 @@ void SubVoiceSample (benchmark::State& state)
         }
         benchmark::DoNotOptimize (engine->renderSubVoice (voice));
     }
-    state.SetLabel (getModelName (role, model));
+    state.SetLabel (std::string (getModelName (role, model)) + " digest " + digest);
     state.counters["time_per_sample"] =
         benchmark::Counter (static_cast<double> (state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }

@@ -21,9 +21,13 @@ inline float fastSin (float x) noexcept
 
     const auto xd = static_cast<double> (x);
     const double shifted = xd * invPi + roundingShift;
-    const std::uint64_t oddHalfTurn = std::bit_cast<std::uint64_t> (shifted) << 63;
+    // sin(x) = (-1)^k sin(x - k pi), and the series is odd: flipping the
+    // reduced argument flips the result exactly. The sign is ready before r,
+    // so it costs no time on the chain, unlike flipping the finished sine.
+    const double sign = std::bit_cast<double> (std::bit_cast<std::uint64_t> (1.0) | std::bit_cast<std::uint64_t> (shifted) << 63);
     const double r = xd - (shifted - roundingShift) * pi; // |r| <= pi / 2
     const double z = r * r;
+    const double signedR = sign * r;
 
     // Taylor series to r^13 (remainder below 1e-10), evaluated in pairs so the
     // multiplications overlap instead of waiting on each other.
@@ -32,10 +36,7 @@ inline float fastSin (float x) noexcept
     const double mid = -1.0 / 5040.0 + z * (1.0 / 362880.0);
     const double high = -1.0 / 39916800.0 + z * (1.0 / 6227020800.0);
     const double poly = low + z2 * (mid + z2 * high);
-    const double sine = r + (r * z) * poly;
-
-    // sin(x) = (-1)^k sin(x - k pi): an odd k flips the sign bit.
-    return static_cast<float> (std::bit_cast<double> (std::bit_cast<std::uint64_t> (sine) ^ oddHalfTurn));
+    return static_cast<float> (signedR + (signedR * z) * poly);
 }
 
 } // namespace Tindrel
