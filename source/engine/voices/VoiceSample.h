@@ -86,6 +86,9 @@ struct VoiceSample
     float burst (float impulse, int tailLength, TailShape tail) const noexcept
     {
         float sum = 0.0f;
+        // Taps are placed in rising order, so once the last tail has passed there is nothing left to sum.
+        if (voice.burstCount == 0 || n > voice.burstOffsets[static_cast<std::size_t> (voice.burstCount - 1)] + tailLength)
+            return sum;
         for (int i = 0; i < voice.burstCount; ++i)
         {
             const int d = n - voice.burstOffsets[i];
