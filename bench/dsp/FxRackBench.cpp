@@ -4,7 +4,11 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <bit>
+#include <cstdint>
+#include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 
 using namespace Tindrel;
@@ -26,6 +30,30 @@ std::vector<float> makeNoise (std::size_t count)
     return noise;
 }
 
+// Folds output samples in, so an optimisation that changes a single sample shows
+// as a different figure.
+struct Digest
+{
+    std::uint64_t value = 0xcbf29ce484222325ull;
+
+    void add (float left, float right) noexcept
+    {
+        value = (value ^ std::bit_cast<std::uint32_t> (left)) * 0x100000001b3ull;
+        value = (value ^ std::bit_cast<std::uint32_t> (right)) * 0x100000001b3ull;
+    }
+
+    std::string label() const
+    {
+        char text[24];
+        std::snprintf (text, sizeof (text), "digest %016llx", static_cast<unsigned long long> (value));
+        return text;
+    }
+};
+
+// The warm-up renders this many iterations before timing starts; it is the same
+// on every run, so its digest pins the output.
+constexpr int kDigestIterations = 8;
+
 // Time per frame and real-time factor at 48 kHz (seconds of audio per second of work).
 void reportFrames (benchmark::State& state)
 {
@@ -42,16 +70,26 @@ void runRack (benchmark::State& state, const MasterFxParams& fx)
     const GlobalParams globals;
     const auto noise = makeNoise (4 * kFramesPerIteration);
     const auto modulation = rack->advanceLfosAndComputeMod (fx, globals, kFramesPerIteration);
-    for (auto _ : state)
+    Digest digest;
+    const auto render = [&] (auto&& consume)
     {
         float l = 0.0f, r = 0.0f;
         for (std::size_t i = 0; i < noise.size(); i += 4)
         {
             rack->processFrame (noise[i], noise[i + 1], noise[i + 2], noise[i + 3], l, r, fx, globals, &modulation);
-            benchmark::DoNotOptimize (l);
-            benchmark::DoNotOptimize (r);
+            consume (l, r);
         }
-    }
+    };
+    for (int i = 0; i < kDigestIterations; ++i)
+        render ([&] (float l, float r) { digest.add (l, r); });
+    for (auto _ : state)
+        render (
+            [] (float l, float r)
+            {
+                benchmark::DoNotOptimize (l);
+                benchmark::DoNotOptimize (r);
+            });
+    state.SetLabel (digest.label());
     reportFrames (state);
 }
 
@@ -72,15 +110,26 @@ static void EffectSlotFrame (benchmark::State& state)
     const FxSlotParams params{ type, true, 0.6f, 0.6f, 0.6f, 0.6f };
     const GlobalParams globals;
     const auto noise = makeNoise (2 * kFramesPerIteration);
-    for (auto _ : state)
+    Digest digest;
+    const auto render = [&] (auto&& consume)
+    {
         for (std::size_t i = 0; i < noise.size(); i += 2)
         {
             float l = noise[i], r = noise[i + 1];
             slot->process (l, r, params, 120.0, globals, static_cast<float> (kBenchRate));
-            benchmark::DoNotOptimize (l);
-            benchmark::DoNotOptimize (r);
+            consume (l, r);
         }
-    state.SetLabel (kFxTypeNames[type]);
+    };
+    for (int i = 0; i < kDigestIterations; ++i)
+        render ([&] (float l, float r) { digest.add (l, r); });
+    for (auto _ : state)
+        render (
+            [] (float l, float r)
+            {
+                benchmark::DoNotOptimize (l);
+                benchmark::DoNotOptimize (r);
+            });
+    state.SetLabel (std::string (kFxTypeNames[type]) + " " + digest.label());
     reportFrames (state);
 }
 BENCHMARK (EffectSlotFrame)->DenseRange (1, 13);

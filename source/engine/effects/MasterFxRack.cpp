@@ -74,16 +74,12 @@ void MasterFxRack::runSlots (float& left, float& right, float& dryThrough, const
                              float mixScale) noexcept
 {
     const double tempo = clampParam (effectiveTempo (g), 10.0f, 800.0f);
+    const auto rate = static_cast<float> (sampleRate);
     for (std::size_t i = 0; i < slots.size(); ++i)
     {
         const auto& params = fx.slots[i];
-        if (!params.enabled || !isEffectType (params.type))
-            continue;
-
-        FxSlotParams scaled = params;
-        scaled.mix = clampUnit (params.mix * mixScale);
-        if (slots[i].process (left, right, scaled, tempo, g, static_cast<float> (sampleRate)))
-            dryThrough *= 1.0f - scaled.mix;
+        if (params.enabled && slots[i].process (left, right, params, tempo, g, rate, mixScale))
+            dryThrough *= 1.0f - slots[i].appliedMix();
     }
 }
 

@@ -6,18 +6,28 @@ namespace Tindrel
 {
 
 // p1 sample-hold length, p2 bit reduction, p3 dropouts and clicks.
-void processClickCrush (SlotDSPState& s, float& left, float& right, const FxSlotParams& p, const SlotContext&)
+void tuneClickCrush (SlotTuning& t, const FxSlotParams& p, const SlotContext&)
 {
+    t.crush.holdLength = static_cast<int> (42.0f * p.p1 * p.p1 + 1.0f);
+    t.crush.steps = std::exp2 (11.0f - 8.5f * p.p2);
+}
+
+void processClickCrush (SlotDSPState& s, float& left, float& right, const SlotTuning& t)
+{
+    const FxSlotParams& p = t.params;
     const float inL = left, inR = right;
 
     // The counter only ever needs its position inside the current hold, so it is
-    // kept wrapped below the hold length instead of counting up for ever.
-    const int holdLength = static_cast<int> (42.0f * p.p1 * p.p1 + 1.0f);
-    const int position = s.crushCounter % holdLength;
+    // kept wrapped below the hold length instead of counting up for ever; the
+    // modulo is needed only after the hold length or the counter jumped.
+    const int holdLength = t.crush.holdLength;
+    const int position = static_cast<unsigned> (s.crushCounter) < static_cast<unsigned> (holdLength)
+                             ? s.crushCounter
+                             : s.crushCounter % holdLength;
     s.crushCounter = position + 1;
     if (position == 0)
     {
-        const float q = std::exp2 (11.0f - 8.5f * p.p2);
+        const float q = t.crush.steps;
         s.heldLeft = std::round (inL * q) / q;
         s.heldRight = std::round (inR * q) / q;
     }

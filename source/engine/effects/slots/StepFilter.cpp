@@ -16,22 +16,25 @@ namespace
 } // namespace
 
 // p1 step rate, p2 resonance, p3 depth of the eight-step cutoff pattern.
-void processStepFilter (SlotDSPState& s, float& left, float& right, const FxSlotParams& p, const SlotContext& c)
+void tuneStepFilter (SlotTuning& t, const FxSlotParams& p, const SlotContext& c)
 {
     const float rate = kRates[std::clamp (static_cast<int> (3.99f * p.p1), 0, 3)];
-    s.phase += static_cast<double> (rate) / c.secondsPerBeat / c.sampleRate;
+    t.phaseStep = static_cast<double> (rate) / c.secondsPerBeat / c.sampleRate;
+}
+
+void processStepFilter (SlotDSPState& s, float& left, float& right, const SlotTuning& t)
+{
+    const FxSlotParams& p = t.params;
+    const SlotContext& c = t.context;
+    s.phase += t.phaseStep;
     if (s.phase >= 8.0)
         s.phase -= 8.0;
     const int step = static_cast<int> (s.phase) % 8;
 
     auto& cache = s.stepFilterCache;
-    if (step != cache.step || !sameBits (p.p2, cache.resonance) || !sameBits (p.p3, cache.depth) ||
-        !sameBits (c.sampleRate, cache.sampleRate))
+    if (step != cache.step)
     {
         cache.step = step;
-        cache.resonance = p.p2;
-        cache.depth = p.p3;
-        cache.sampleRate = c.sampleRate;
         const float x = std::pow (45.0f, (kStepPattern[step] - 0.55f) * p.p3 + 0.55f);
         float fc = 160.0f * x;
         fc = fc < 120.0f ? 120.0f : std::fmin (fc, 0.38f * c.sampleRate);
