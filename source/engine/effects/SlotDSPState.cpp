@@ -36,6 +36,7 @@ void SlotDSPState::allocate (int lineLength)
     bufferLeft.assign (static_cast<std::size_t> (size), 0.0f);
     bufferRight.assign (static_cast<std::size_t> (size), 0.0f);
     stutterRepeats = 4;
+    tuning.raw.type = -1; // fixed taps depend on the line length
     reset();
 }
 
@@ -98,18 +99,21 @@ void SlotDSPState::retune (const FxSlotParams& p, double effectiveBpm, const Glo
     t.context = { sampleRate, 60.0f / bpm, g.keyRoot, static_cast<ScaleType> (g.scale), g.keyLock };
     t.phaseStep = 0.0;
     stepFilterCache.step = -1;
-    kSlotAlgorithms[p.type].tune (t, t.params, t.context);
+    kSlotAlgorithms[p.type].tune (t, *this, t.params, t.context);
 }
 
 bool SlotDSPState::process (float& left, float& right, const FxSlotParams& p, double effectiveBpm, const GlobalParams& g,
                             float sampleRate, float mixScale) noexcept
 {
-    if (!isEffectType (p.type) || size < kMinimumSlotLineLength || bufferLeft.size() < static_cast<std::size_t> (size) ||
-        bufferRight.size() < static_cast<std::size_t> (size) || !(sampleRate >= 1.0f))
-        return false;
-
+    // A tuning only exists for a usable type, line and rate, so these checks are
+    // needed only when the controls change.
     if (!tuningMatches (p, effectiveBpm, g, sampleRate, mixScale))
+    {
+        if (!isEffectType (p.type) || size < kMinimumSlotLineLength || bufferLeft.size() < static_cast<std::size_t> (size) ||
+            bufferRight.size() < static_cast<std::size_t> (size) || !(sampleRate >= 1.0f))
+            return false;
         retune (p, effectiveBpm, g, sampleRate, mixScale);
+    }
 
     left = finiteOrZero (left);
     right = finiteOrZero (right);

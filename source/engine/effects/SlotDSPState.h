@@ -85,14 +85,7 @@ struct SlotDSPState
         if (size < 1 || line.size() < static_cast<std::size_t> (size))
             return 0.0f;
 
-        const double longest = std::max (1.0, static_cast<double> (size - 4));
-        double d = delaySamples;
-        if (!(d >= 1.0))
-            d = 1.0;
-        else if (d > longest)
-            d = longest;
-
-        double pos = static_cast<double> (writePos) - d;
+        double pos = static_cast<double> (writePos) - clampedDelay (delaySamples);
         if (pos < 0.0)
             pos += static_cast<double> (size);
         // pos is not negative by now, so truncating is flooring (without a libm
@@ -102,6 +95,22 @@ struct SlotDSPState
         if (index >= size)
             index -= size;
         return readInterpolated (line, index, static_cast<float> (pos - whole));
+    }
+
+    // The tap readDelay reads for a delay that does not change. A float delay
+    // keeps every position above exact in double, so the fraction does not
+    // depend on the write position and readTap gives readDelay's value.
+    FixedTap fixedTap (float delaySamples) const noexcept
+    {
+        const double pos = static_cast<double> (size - 1) - clampedDelay (delaySamples);
+        const auto whole = static_cast<std::int32_t> (pos);
+        return { size - 1 - whole, static_cast<float> (pos - static_cast<double> (whole)) };
+    }
+
+    float readTap (const std::vector<float>& line, FixedTap tap) const noexcept
+    {
+        const std::int32_t index = writePos - tap.back;
+        return readInterpolated (line, index < 0 ? index + size : index, tap.fraction);
     }
 
     // Helpers for the effects.
@@ -133,6 +142,14 @@ struct SlotDSPState
     }
 
 private:
+    double clampedDelay (double delaySamples) const noexcept
+    {
+        const double longest = std::max (1.0, static_cast<double> (size - 4));
+        if (!(delaySamples >= 1.0))
+            return 1.0;
+        return delaySamples > longest ? longest : delaySamples;
+    }
+
     bool tuningMatches (const FxSlotParams& p, double effectiveBpm, const GlobalParams& g, float sampleRate,
                         float mixScale) const noexcept;
     void retune (const FxSlotParams& p, double effectiveBpm, const GlobalParams& g, float sampleRate, float mixScale) noexcept;

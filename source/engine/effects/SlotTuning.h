@@ -3,6 +3,7 @@
 #include "engine/model/SessionModel.h"
 
 #include <array>
+#include <cstdint>
 
 namespace Tindrel
 {
@@ -15,6 +16,14 @@ struct SlotContext
     int keyRoot;
     ScaleType scale;
     bool keyLock;
+};
+
+// A delay tap that stays put from frame to frame, worked out once: the line
+// position behind the write position and the interpolation fraction.
+struct FixedTap
+{
+    std::int32_t back;
+    float fraction;
 };
 
 // Constants each effect derives from its parameters and context, one struct per
@@ -50,7 +59,8 @@ struct BounceDelayTuning
 
 struct CombResonatorTuning
 {
-    float delayLeft, delayRight, damping, feedback;
+    FixedTap left, right;
+    float damping, feedback;
 };
 
 struct WornTapeTuning
@@ -75,7 +85,8 @@ struct DopplerOrbitTuning
 
 struct NoirSpaceTuning
 {
-    std::array<float, 4> taps;
+    std::array<float, 2> modulatedTaps;
+    std::array<FixedTap, 2> fixedTaps;
     float modulation, damping, feedback;
 };
 

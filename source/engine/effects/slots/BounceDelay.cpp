@@ -4,7 +4,7 @@ namespace Tindrel
 {
 
 // p1 time, p2 acceleration of the bounces, p3 cross feedback (ping-pong).
-void tuneBounceDelay (SlotTuning& t, const FxSlotParams& p, const SlotContext& c)
+void tuneBounceDelay (SlotTuning& t, const SlotDSPState&, const FxSlotParams& p, const SlotContext& c)
 {
     const double time = c.sampleRate * (40.0 + 280.0 * p.p1) / 1000.0;
     const double h = 0.78 - 0.3 * p.p2;

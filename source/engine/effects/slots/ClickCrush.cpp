@@ -6,7 +6,7 @@ namespace Tindrel
 {
 
 // p1 sample-hold length, p2 bit reduction, p3 dropouts and clicks.
-void tuneClickCrush (SlotTuning& t, const FxSlotParams& p, const SlotContext&)
+void tuneClickCrush (SlotTuning& t, const SlotDSPState&, const FxSlotParams& p, const SlotContext&)
 {
     t.crush.holdLength = static_cast<int> (42.0f * p.p1 * p.p1 + 1.0f);
     t.crush.steps = std::exp2 (11.0f - 8.5f * p.p2);

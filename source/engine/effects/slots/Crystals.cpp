@@ -26,7 +26,7 @@ namespace
 
 // p1 shift (below 0.33 a fifth up, below 0.66 an octave up, else an octave down),
 // p2 grain length, p3 feedback. Two crossfaded grains sweep the delay line.
-void tuneCrystals (SlotTuning& t, const FxSlotParams& p, const SlotContext&)
+void tuneCrystals (SlotTuning& t, const SlotDSPState&, const FxSlotParams& p, const SlotContext&)
 {
     t.crystals.grainLength = 1100.0f + 4100.0f * p.p2;
     const float ratio = p.p1 < 0.33f ? -0.498f : (p.p1 < 0.66f ? -1.0f : 0.5f);

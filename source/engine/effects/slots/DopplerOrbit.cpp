@@ -9,7 +9,7 @@ namespace Tindrel
 
 // p1 orbit speed, p2 width, p3 depth: two modulated delays in opposite phase
 // with a matching level sway, like a source circling the listener.
-void tuneDopplerOrbit (SlotTuning& t, const FxSlotParams& p, const SlotContext& c)
+void tuneDopplerOrbit (SlotTuning& t, const SlotDSPState&, const FxSlotParams& p, const SlotContext& c)
 {
     t.phaseStep = (0.2 + 6.3 * p.p1 * p.p1) / c.sampleRate;
     t.doppler.width = 380.0f * p.p2;

@@ -13,7 +13,7 @@ namespace
 }
 
 // p1 rate, p2 duty, p3 chance that a slice plays the last slice backwards.
-void tuneMicroChop (SlotTuning& t, const FxSlotParams& p, const SlotContext& c)
+void tuneMicroChop (SlotTuning& t, const SlotDSPState&, const FxSlotParams& p, const SlotContext& c)
 {
     const float rate = kDivs[std::clamp (static_cast<int> (5.99f * p.p1), 0, 5)] / c.secondsPerBeat;
     t.phaseStep = static_cast<double> (rate) / c.sampleRate;

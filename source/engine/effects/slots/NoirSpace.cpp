@@ -11,11 +11,12 @@ namespace Tindrel
 
 // p1 size, p2 damping, p3 modulation of the first two taps.
 // Four damped taps feed back into the two lines through a sum/difference mix.
-void tuneNoirSpace (SlotTuning& t, const FxSlotParams& p, const SlotContext& c)
+void tuneNoirSpace (SlotTuning& t, const SlotDSPState& s, const FxSlotParams& p, const SlotContext& c)
 {
     t.phaseStep = 0.65 / c.sampleRate;
     const float z = p.p1 + 0.35f;
-    t.noir.taps = { 1187.0f * z, 1733.0f * z, 2503.0f * z, 3319.0f * z };
+    t.noir.modulatedTaps = { 1187.0f * z, 1733.0f * z };
+    t.noir.fixedTaps = { s.fixedTap (2503.0f * z), s.fixedTap (3319.0f * z) };
     t.noir.modulation = 18.0f * p.p3;
     t.noir.damping = 0.85f - 0.65f * p.p2;
     t.noir.feedback = 0.36f * (0.45f + 0.39f * p.p1);
@@ -28,13 +29,13 @@ void processNoirSpace (SlotDSPState& s, float& left, float& right, const SlotTun
     if (s.phase2 >= 1.0)
         s.phase2 -= 1.0;
 
-    const auto& tapLengths = t.noir.taps;
+    const auto& modulated = t.noir.modulatedTaps;
     const float m = t.noir.modulation * fastSin (static_cast<float> (2.0 * std::numbers::pi * s.phase2));
     const float taps[4] = {
-        s.readDelay (s.bufferLeft, tapLengths[0] + m),
-        s.readDelay (s.bufferRight, tapLengths[1] - m),
-        s.readDelay (s.bufferLeft, tapLengths[2]),
-        s.readDelay (s.bufferRight, tapLengths[3]),
+        s.readDelay (s.bufferLeft, modulated[0] + m),
+        s.readDelay (s.bufferRight, modulated[1] - m),
+        s.readTap (s.bufferLeft, t.noir.fixedTaps[0]),
+        s.readTap (s.bufferRight, t.noir.fixedTaps[1]),
     };
 
     const float damping = t.noir.damping;

@@ -27,7 +27,7 @@ namespace
 } // namespace
 
 // p1 rate, p2 depth, p3 feedback; the right channel sweeps a quarter cycle apart.
-void tunePrismPhaser (SlotTuning& t, const FxSlotParams& p, const SlotContext& c)
+void tunePrismPhaser (SlotTuning& t, const SlotDSPState&, const FxSlotParams& p, const SlotContext& c)
 {
     t.phaseStep = (0.15 + 5.35 * p.p1 * p.p1) / c.sampleRate;
     t.phaser.depth = 0.71f * p.p2;

@@ -13,7 +13,7 @@ namespace
 }
 
 // p1 rate, p2 edge sharpness, p3 swing between the two pulses of a cycle; mix is the depth.
-void tunePulseGate (SlotTuning& t, const FxSlotParams& p, const SlotContext& c)
+void tunePulseGate (SlotTuning& t, const SlotDSPState&, const FxSlotParams& p, const SlotContext& c)
 {
     const float rate = kRates[std::clamp (static_cast<int> (4.99f * p.p1), 0, 4)];
     t.phaseStep = static_cast<double> (rate) / c.secondsPerBeat / c.sampleRate;

@@ -16,7 +16,7 @@ namespace
 } // namespace
 
 // p1 step rate, p2 resonance, p3 depth of the eight-step cutoff pattern.
-void tuneStepFilter (SlotTuning& t, const FxSlotParams& p, const SlotContext& c)
+void tuneStepFilter (SlotTuning& t, const SlotDSPState&, const FxSlotParams& p, const SlotContext& c)
 {
     const float rate = kRates[std::clamp (static_cast<int> (3.99f * p.p1), 0, 3)];
     t.phaseStep = static_cast<double> (rate) / c.secondsPerBeat / c.sampleRate;

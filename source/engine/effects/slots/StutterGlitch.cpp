@@ -20,7 +20,7 @@ namespace
 } // namespace
 
 // p1 density, p2 slice length, p3 pitch drift across the repeats (0.5 keeps the pitch).
-void tuneStutterGlitch (SlotTuning& t, const FxSlotParams& p, const SlotContext& c)
+void tuneStutterGlitch (SlotTuning& t, const SlotDSPState&, const FxSlotParams& p, const SlotContext& c)
 {
     // A sixteenth-note clock decides when a new stutter may start.
     t.phaseStep = 4.0 / c.secondsPerBeat / c.sampleRate;

@@ -9,7 +9,7 @@ namespace Tindrel
 {
 
 // p1 attack boost, p2 drive, p3 asymmetry of the clipper (opposite offsets per channel).
-void tuneTransientSnap (SlotTuning& t, const FxSlotParams& p, const SlotContext&)
+void tuneTransientSnap (SlotTuning& t, const SlotDSPState&, const FxSlotParams& p, const SlotContext&)
 {
     auto& snap = t.snap;
     snap.drive = 1.0f + 3.2f * p.p2;

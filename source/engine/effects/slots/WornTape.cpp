@@ -11,7 +11,7 @@ namespace Tindrel
 {
 
 // p1 flutter, p2 wear (saturation and dullness), p3 crackle.
-void tuneWornTape (SlotTuning& t, const FxSlotParams& p, const SlotContext& c)
+void tuneWornTape (SlotTuning& t, const SlotDSPState&, const FxSlotParams& p, const SlotContext& c)
 {
     t.phaseStep = 3.8 / c.sampleRate;
     t.tape.flutter = 110.0f * p.p1;
