@@ -63,32 +63,48 @@ void reportFrames (benchmark::State& state)
         benchmark::Counter (kFramesPerIteration / kBenchRate, benchmark::Counter::kIsIterationInvariantRate);
 }
 
-void runRack (benchmark::State& state, const MasterFxParams& fx)
+// blockLength 1 runs the rack a frame at a time, longer ones through processBlock;
+// both give the same digest.
+void runRack (benchmark::State& state, const MasterFxParams& fx, int blockLength)
 {
     auto rack = std::make_unique<MasterFxRack>();
     rack->prepare (kBenchRate);
     const GlobalParams globals;
     const auto noise = makeNoise (4 * kFramesPerIteration);
+    std::array<std::vector<float>, 4> inputs; // send left, send right, dry left, dry right
+    for (std::size_t channel = 0; channel < inputs.size(); ++channel)
+        for (std::size_t i = channel; i < noise.size(); i += 4)
+            inputs[channel].push_back (noise[i]);
+    std::vector<float> outLeft (kFramesPerIteration), outRight (kFramesPerIteration);
+
     const auto modulation = rack->advanceLfosAndComputeMod (fx, globals, kFramesPerIteration);
-    Digest digest;
-    const auto render = [&] (auto&& consume)
+    const auto render = [&]
     {
-        float l = 0.0f, r = 0.0f;
-        for (std::size_t i = 0; i < noise.size(); i += 4)
+        for (int start = 0; start < kFramesPerIteration; start += blockLength)
         {
-            rack->processFrame (noise[i], noise[i + 1], noise[i + 2], noise[i + 3], l, r, fx, globals, &modulation);
-            consume (l, r);
+            const auto at = static_cast<std::size_t> (start);
+            if (blockLength == 1)
+                rack->processFrame (inputs[0][at], inputs[1][at], inputs[2][at], inputs[3][at], outLeft[at], outRight[at], fx,
+                                    globals, &modulation);
+            else
+                rack->processBlock (&inputs[0][at], &inputs[1][at], &inputs[2][at], &inputs[3][at], &outLeft[at], &outRight[at],
+                                    blockLength, fx, globals, &modulation);
         }
     };
+    Digest digest;
     for (int i = 0; i < kDigestIterations; ++i)
-        render ([&] (float l, float r) { digest.add (l, r); });
+    {
+        render();
+        for (int frame = 0; frame < kFramesPerIteration; ++frame)
+            digest.add (outLeft[static_cast<std::size_t> (frame)], outRight[static_cast<std::size_t> (frame)]);
+    }
     for (auto _ : state)
-        render (
-            [] (float l, float r)
-            {
-                benchmark::DoNotOptimize (l);
-                benchmark::DoNotOptimize (r);
-            });
+    {
+        render();
+        benchmark::DoNotOptimize (outLeft.data());
+        benchmark::DoNotOptimize (outRight.data());
+        benchmark::ClobberMemory();
+    }
     state.SetLabel (digest.label());
     reportFrames (state);
 }
@@ -139,9 +155,9 @@ static void MasterChainFrame (benchmark::State& state)
     auto fx = rackWithoutSlots();
     fx.sculptOn = true;
     fx.punch = 0.35f;
-    runRack (state, fx);
+    runRack (state, fx, static_cast<int> (state.range (0)));
 }
-BENCHMARK (MasterChainFrame);
+BENCHMARK (MasterChainFrame)->ArgName ("block")->Arg (1)->Arg (512);
 
 static void WorstRackFrame (benchmark::State& state)
 {
@@ -153,6 +169,6 @@ static void WorstRackFrame (benchmark::State& state)
         fx.slots[i] = { heaviest[i], true, 0.6f, 0.6f, 0.6f, 0.6f };
     fx.sculptOn = true;
     fx.punch = 0.35f;
-    runRack (state, fx);
+    runRack (state, fx, static_cast<int> (state.range (0)));
 }
-BENCHMARK (WorstRackFrame);
+BENCHMARK (WorstRackFrame)->ArgName ("block")->Arg (1)->Arg (512);

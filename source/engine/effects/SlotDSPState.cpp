@@ -12,21 +12,21 @@ namespace Tindrel
 namespace
 {
     // Indexed by FxType; 0 (Empty) has no algorithm.
-    constexpr SlotAlgorithm kSlotAlgorithms[kNumFxTypes] = {
-        {},
-        { tuneMicroChop, processMicroChop },
-        { tuneStutterGlitch, processStutterGlitch },
-        { tuneClickCrush, processClickCrush },
-        { tunePulseGate, processPulseGate },
-        { tuneBounceDelay, processBounceDelay },
-        { tuneCombResonator, processCombResonator },
-        { tuneStepFilter, processStepFilter },
-        { tuneWornTape, processWornTape },
-        { tuneCrystals, processCrystals },
-        { tunePrismPhaser, processPrismPhaser },
-        { tuneDopplerOrbit, processDopplerOrbit },
-        { tuneNoirSpace, processNoirSpace },
-        { tuneTransientSnap, processTransientSnap },
+    constexpr const SlotAlgorithm* kSlotAlgorithms[kNumFxTypes] = {
+        nullptr,
+        &kMicroChopAlgorithm,
+        &kStutterGlitchAlgorithm,
+        &kClickCrushAlgorithm,
+        &kPulseGateAlgorithm,
+        &kBounceDelayAlgorithm,
+        &kCombResonatorAlgorithm,
+        &kStepFilterAlgorithm,
+        &kWornTapeAlgorithm,
+        &kCrystalsAlgorithm,
+        &kPrismPhaserAlgorithm,
+        &kDopplerOrbitAlgorithm,
+        &kNoirSpaceAlgorithm,
+        &kTransientSnapAlgorithm,
     };
 } // namespace
 
@@ -99,27 +99,36 @@ void SlotDSPState::retune (const FxSlotParams& p, double effectiveBpm, const Glo
     t.context = { sampleRate, 60.0f / bpm, g.keyRoot, static_cast<ScaleType> (g.scale), g.keyLock };
     t.phaseStep = 0.0;
     stepFilterCache.step = -1;
-    kSlotAlgorithms[p.type].tune (t, *this, t.params, t.context);
+    kSlotAlgorithms[p.type]->tune (t, *this, t.params, t.context);
+}
+
+bool SlotDSPState::tuneFor (const FxSlotParams& p, double effectiveBpm, const GlobalParams& g, float sampleRate,
+                            float mixScale) noexcept
+{
+    if (tuningMatches (p, effectiveBpm, g, sampleRate, mixScale))
+        return true;
+
+    // A tuning only exists for a usable type, line and rate, so these checks are
+    // needed only when the controls change.
+    if (!isEffectType (p.type) || size < kMinimumSlotLineLength || bufferLeft.size() < static_cast<std::size_t> (size) ||
+        bufferRight.size() < static_cast<std::size_t> (size) || !(sampleRate >= 1.0f))
+        return false;
+    retune (p, effectiveBpm, g, sampleRate, mixScale);
+    return true;
 }
 
 bool SlotDSPState::process (float& left, float& right, const FxSlotParams& p, double effectiveBpm, const GlobalParams& g,
                             float sampleRate, float mixScale) noexcept
 {
-    // A tuning only exists for a usable type, line and rate, so these checks are
-    // needed only when the controls change.
-    if (!tuningMatches (p, effectiveBpm, g, sampleRate, mixScale))
-    {
-        if (!isEffectType (p.type) || size < kMinimumSlotLineLength || bufferLeft.size() < static_cast<std::size_t> (size) ||
-            bufferRight.size() < static_cast<std::size_t> (size) || !(sampleRate >= 1.0f))
-            return false;
-        retune (p, effectiveBpm, g, sampleRate, mixScale);
-    }
+    return processBlock (&left, &right, 1, p, effectiveBpm, g, sampleRate, mixScale);
+}
 
-    left = finiteOrZero (left);
-    right = finiteOrZero (right);
-    kSlotAlgorithms[p.type].process (*this, left, right, tuning);
-    left = finiteOrZero (left);
-    right = finiteOrZero (right);
+bool SlotDSPState::processBlock (float* left, float* right, int numFrames, const FxSlotParams& p, double effectiveBpm,
+                                 const GlobalParams& g, float sampleRate, float mixScale) noexcept
+{
+    if (!tuneFor (p, effectiveBpm, g, sampleRate, mixScale))
+        return false;
+    kSlotAlgorithms[tuning.raw.type]->frames (*this, left, right, numFrames, tuning);
     return true;
 }
 

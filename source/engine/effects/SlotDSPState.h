@@ -75,6 +75,10 @@ struct SlotDSPState
     bool process (float& left, float& right, const FxSlotParams& p, double effectiveBpm, const GlobalParams& g, float sampleRate,
                   float mixScale = 1.0f) noexcept;
 
+    // numFrames frames in place, as that many calls of process would.
+    bool processBlock (float* left, float* right, int numFrames, const FxSlotParams& p, double effectiveBpm,
+                       const GlobalParams& g, float sampleRate, float mixScale) noexcept;
+
     // The mix the last processed frame was blended with.
     float appliedMix() const noexcept { return tuning.params.mix; }
 
@@ -150,6 +154,8 @@ private:
         return delaySamples > longest ? longest : delaySamples;
     }
 
+    // False when the slot cannot process these controls.
+    bool tuneFor (const FxSlotParams& p, double effectiveBpm, const GlobalParams& g, float sampleRate, float mixScale) noexcept;
     bool tuningMatches (const FxSlotParams& p, double effectiveBpm, const GlobalParams& g, float sampleRate,
                         float mixScale) const noexcept;
     void retune (const FxSlotParams& p, double effectiveBpm, const GlobalParams& g, float sampleRate, float mixScale) noexcept;
