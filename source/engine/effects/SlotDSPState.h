@@ -126,6 +126,13 @@ struct SlotDSPState
         bufferRight[static_cast<std::size_t> (writePos)] = guardState (right);
     }
     void advance() noexcept { writePos = writePos + 1 < size ? writePos + 1 : 0; }
+    // One frame on for the LFO phase (phase2), kept in 0..1.
+    void advanceLfo (double step) noexcept
+    {
+        phase2 += step;
+        if (phase2 >= 1.0)
+            phase2 -= 1.0;
+    }
     float nextUnitDraw() noexcept
     {
         rng = nextRandomState (rng);

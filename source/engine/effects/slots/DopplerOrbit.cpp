@@ -22,9 +22,7 @@ namespace
         const FxSlotParams& p = t.params;
         const float inL = left, inR = right;
         s.write (inL, inR);
-        s.phase2 += t.phaseStep;
-        if (s.phase2 >= 1.0)
-            s.phase2 -= 1.0;
+        s.advanceLfo (t.phaseStep);
 
         const auto orbit = sineCosine (2.0 * std::numbers::pi * s.phase2);
         const float sway = static_cast<float> (orbit.cosine);

@@ -27,9 +27,7 @@ namespace
     void processNoirSpace (SlotDSPState& s, float& left, float& right, const SlotTuning& t)
     {
         const float inL = left, inR = right;
-        s.phase2 += t.phaseStep;
-        if (s.phase2 >= 1.0)
-            s.phase2 -= 1.0;
+        s.advanceLfo (t.phaseStep);
 
         const auto& modulated = t.noir.modulatedTaps;
         const float m = t.noir.modulation * fastSin (static_cast<float> (2.0 * std::numbers::pi * s.phase2));

@@ -35,9 +35,7 @@ namespace
 
     void processPrismPhaser (SlotDSPState& s, float& left, float& right, const SlotTuning& t)
     {
-        s.phase2 += t.phaseStep;
-        if (s.phase2 >= 1.0)
-            s.phase2 -= 1.0;
+        s.advanceLfo (t.phaseStep);
 
         const auto sweep = sineCosine (2.0 * std::numbers::pi * s.phase2);
         const float coefficientL = 0.15f + t.phaser.depth * (0.5f + 0.5f * static_cast<float> (sweep.sine));

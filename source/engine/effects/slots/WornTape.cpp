@@ -27,9 +27,7 @@ namespace
         const FxSlotParams& p = t.params;
         const float inL = left, inR = right;
         s.write (inL, inR);
-        s.phase2 += t.phaseStep;
-        if (s.phase2 >= 1.0)
-            s.phase2 -= 1.0;
+        s.advanceLfo (t.phaseStep);
 
         const auto phi = static_cast<float> (s.phase2);
         const float d =
