@@ -4,7 +4,11 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <bit>
+#include <cstdint>
+#include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 
 using namespace Tindrel;
@@ -26,6 +30,30 @@ std::vector<float> makeNoise (std::size_t count)
     return noise;
 }
 
+// Folds output samples in, so an optimisation that changes a single sample shows
+// as a different figure.
+struct Digest
+{
+    std::uint64_t value = 0xcbf29ce484222325ull;
+
+    void add (float left, float right) noexcept
+    {
+        value = (value ^ std::bit_cast<std::uint32_t> (left)) * 0x100000001b3ull;
+        value = (value ^ std::bit_cast<std::uint32_t> (right)) * 0x100000001b3ull;
+    }
+
+    std::string label() const
+    {
+        char text[24];
+        std::snprintf (text, sizeof (text), "digest %016llx", static_cast<unsigned long long> (value));
+        return text;
+    }
+};
+
+// The warm-up renders this many iterations before timing starts; it is the same
+// on every run, so its digest pins the output.
+constexpr int kDigestIterations = 8;
+
 // Time per frame and real-time factor at 48 kHz (seconds of audio per second of work).
 void reportFrames (benchmark::State& state)
 {
@@ -35,23 +63,49 @@ void reportFrames (benchmark::State& state)
         benchmark::Counter (kFramesPerIteration / kBenchRate, benchmark::Counter::kIsIterationInvariantRate);
 }
 
-void runRack (benchmark::State& state, const MasterFxParams& fx)
+// blockLength 1 runs the rack a frame at a time, longer ones through processBlock;
+// both give the same digest.
+void runRack (benchmark::State& state, const MasterFxParams& fx, int blockLength)
 {
     auto rack = std::make_unique<MasterFxRack>();
     rack->prepare (kBenchRate);
     const GlobalParams globals;
     const auto noise = makeNoise (4 * kFramesPerIteration);
+    std::array<std::vector<float>, 4> inputs; // send left, send right, dry left, dry right
+    for (std::size_t channel = 0; channel < inputs.size(); ++channel)
+        for (std::size_t i = channel; i < noise.size(); i += 4)
+            inputs[channel].push_back (noise[i]);
+    std::vector<float> outLeft (kFramesPerIteration), outRight (kFramesPerIteration);
+
     const auto modulation = rack->advanceLfosAndComputeMod (fx, globals, kFramesPerIteration);
+    const auto render = [&]
+    {
+        for (int start = 0; start < kFramesPerIteration; start += blockLength)
+        {
+            const auto at = static_cast<std::size_t> (start);
+            if (blockLength == 1)
+                rack->processFrame (inputs[0][at], inputs[1][at], inputs[2][at], inputs[3][at], outLeft[at], outRight[at], fx,
+                                    globals, &modulation);
+            else
+                rack->processBlock (&inputs[0][at], &inputs[1][at], &inputs[2][at], &inputs[3][at], &outLeft[at], &outRight[at],
+                                    blockLength, fx, globals, &modulation);
+        }
+    };
+    Digest digest;
+    for (int i = 0; i < kDigestIterations; ++i)
+    {
+        render();
+        for (int frame = 0; frame < kFramesPerIteration; ++frame)
+            digest.add (outLeft[static_cast<std::size_t> (frame)], outRight[static_cast<std::size_t> (frame)]);
+    }
     for (auto _ : state)
     {
-        float l = 0.0f, r = 0.0f;
-        for (std::size_t i = 0; i < noise.size(); i += 4)
-        {
-            rack->processFrame (noise[i], noise[i + 1], noise[i + 2], noise[i + 3], l, r, fx, globals, &modulation);
-            benchmark::DoNotOptimize (l);
-            benchmark::DoNotOptimize (r);
-        }
+        render();
+        benchmark::DoNotOptimize (outLeft.data());
+        benchmark::DoNotOptimize (outRight.data());
+        benchmark::ClobberMemory();
     }
+    state.SetLabel (digest.label());
     reportFrames (state);
 }
 
@@ -72,15 +126,26 @@ static void EffectSlotFrame (benchmark::State& state)
     const FxSlotParams params{ type, true, 0.6f, 0.6f, 0.6f, 0.6f };
     const GlobalParams globals;
     const auto noise = makeNoise (2 * kFramesPerIteration);
-    for (auto _ : state)
+    Digest digest;
+    const auto render = [&] (auto&& consume)
+    {
         for (std::size_t i = 0; i < noise.size(); i += 2)
         {
             float l = noise[i], r = noise[i + 1];
             slot->process (l, r, params, 120.0, globals, static_cast<float> (kBenchRate));
-            benchmark::DoNotOptimize (l);
-            benchmark::DoNotOptimize (r);
+            consume (l, r);
         }
-    state.SetLabel (kFxTypeNames[type]);
+    };
+    for (int i = 0; i < kDigestIterations; ++i)
+        render ([&] (float l, float r) { digest.add (l, r); });
+    for (auto _ : state)
+        render (
+            [] (float l, float r)
+            {
+                benchmark::DoNotOptimize (l);
+                benchmark::DoNotOptimize (r);
+            });
+    state.SetLabel (std::string (kFxTypeNames[type]) + " " + digest.label());
     reportFrames (state);
 }
 BENCHMARK (EffectSlotFrame)->DenseRange (1, 13);
@@ -90,9 +155,9 @@ static void MasterChainFrame (benchmark::State& state)
     auto fx = rackWithoutSlots();
     fx.sculptOn = true;
     fx.punch = 0.35f;
-    runRack (state, fx);
+    runRack (state, fx, static_cast<int> (state.range (0)));
 }
-BENCHMARK (MasterChainFrame);
+BENCHMARK (MasterChainFrame)->ArgName ("block")->Arg (1)->Arg (512);
 
 static void WorstRackFrame (benchmark::State& state)
 {
@@ -104,6 +169,6 @@ static void WorstRackFrame (benchmark::State& state)
         fx.slots[i] = { heaviest[i], true, 0.6f, 0.6f, 0.6f, 0.6f };
     fx.sculptOn = true;
     fx.punch = 0.35f;
-    runRack (state, fx);
+    runRack (state, fx, static_cast<int> (state.range (0)));
 }
-BENCHMARK (WorstRackFrame);
+BENCHMARK (WorstRackFrame)->ArgName ("block")->Arg (1)->Arg (512);

@@ -6,11 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cfloat>
 #include <climits>
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <vector>
 
 using namespace Tindrel;
 
@@ -372,5 +374,55 @@ TEST (MasterRackRandomizer, PairsNeverRepeatAndStayInTheirPools)
         for (int i = 2; i < 4; ++i)
             ASSERT_TRUE (s[i].type >= 5 && s[i].type != 7 && s[i].type <= 13) << s[i].type;
         ASSERT_TRUE (s[0].type >= 1 && s[1].type >= 1);
+    }
+}
+
+TEST (MasterRackChain, BlocksGiveTheFramesOutputBitForBit)
+{
+    // Every effect in turn across the four slots, with sculpt and punch on and
+    // controls changing between blocks; odd block lengths cross the rack's runs,
+    // and the block's output overwrites its send arrays.
+    RackFixture byFrame, byBlock;
+    TestNoise noise;
+    const int lengths[] = { 1, 64, 65, 200, 512 };
+    for (int round = 0; round < 26; ++round)
+    {
+        for (auto* f : { &byFrame, &byBlock })
+        {
+            f->fx.sculptOn = round % 3 != 0;
+            f->fx.punch = 0.1f * static_cast<float> (round % 7);
+            f->fx.dryLevel = 0.25f * static_cast<float> (round % 5);
+            for (int s = 0; s < kNumFxSlots; ++s)
+            {
+                const float p = 0.04f * static_cast<float> (round + 6 * s);
+                f->fx.slots[static_cast<std::size_t> (s)] = {
+                    1 + (round + 4 * s) % 13, round % 4 != s, p, 1.0f - p, 0.5f * p, 0.8f
+                };
+            }
+        }
+        const auto mod = byFrame.rack->advanceLfosAndComputeMod (byFrame.fx, byFrame.globals, 512);
+        byBlock.rack->advanceLfosAndComputeMod (byBlock.fx, byBlock.globals, 512);
+
+        const int n = lengths[round % 5];
+        std::vector<float> sendL (n), sendR (n), dryL (n), dryR (n), expectedL (n), expectedR (n);
+        for (int i = 0; i < n; ++i)
+        {
+            sendL[i] = noise.next();
+            sendR[i] = noise.next();
+            dryL[i] = noise.next();
+            dryR[i] = i == 7 ? kNaN : noise.next();
+            byFrame.rack->processFrame (sendL[i], sendR[i], dryL[i], dryR[i], expectedL[i], expectedR[i], byFrame.fx,
+                                        byFrame.globals, &mod);
+        }
+        byBlock.rack->processBlock (sendL.data(), sendR.data(), dryL.data(), dryR.data(), sendL.data(), sendR.data(), n,
+                                    byBlock.fx, byBlock.globals, &mod);
+        for (int i = 0; i < n; ++i)
+        {
+            ASSERT_EQ (std::bit_cast<std::uint32_t> (sendL[i]), std::bit_cast<std::uint32_t> (expectedL[i]))
+                << "round " << round << " frame " << i;
+            ASSERT_EQ (std::bit_cast<std::uint32_t> (sendR[i]), std::bit_cast<std::uint32_t> (expectedR[i]))
+                << "round " << round << " frame " << i;
+        }
+        ASSERT_EQ (byBlock.rack->getPeakLeft(), byFrame.rack->getPeakLeft());
     }
 }

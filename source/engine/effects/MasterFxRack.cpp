@@ -70,41 +70,31 @@ LiveModulationState MasterFxRack::advanceLfosAndComputeMod (const MasterFxParams
     return m;
 }
 
-void MasterFxRack::runSlots (float& left, float& right, float& dryThrough, const MasterFxParams& fx, const GlobalParams& g,
-                             float mixScale) noexcept
+float MasterFxRack::runSlots (float* left, float* right, int numFrames, const MasterFxParams& fx, const GlobalParams& g,
+                              float mixScale) noexcept
 {
     const double tempo = clampParam (effectiveTempo (g), 10.0f, 800.0f);
+    const auto rate = static_cast<float> (sampleRate);
+    float dryThrough = 1.0f;
     for (std::size_t i = 0; i < slots.size(); ++i)
     {
         const auto& params = fx.slots[i];
-        if (!params.enabled || !isEffectType (params.type))
-            continue;
-
-        FxSlotParams scaled = params;
-        scaled.mix = clampUnit (params.mix * mixScale);
-        if (slots[i].process (left, right, scaled, tempo, g, static_cast<float> (sampleRate)))
-            dryThrough *= 1.0f - scaled.mix;
+        if (params.enabled && slots[i].processBlock (left, right, numFrames, params, tempo, g, rate, mixScale))
+            dryThrough *= 1.0f - slots[i].appliedMix();
     }
+    return dryThrough;
 }
 
-void MasterFxRack::processFrame (float sendLeft, float sendRight, float dryLeft, float dryRight, float& outLeft, float& outRight,
-                                 const MasterFxParams& fx, const GlobalParams& g, const LiveModulationState* mod) noexcept
+void MasterFxRack::finishFrame (float wetLeft, float wetRight, float sendLeft, float sendRight, float dryLeft, float dryRight,
+                                float dryThrough, float& outLeft, float& outRight, const MasterFxParams& fx,
+                                const LiveModulationState& m) noexcept
 {
-    const LiveModulationState& m = mod != nullptr ? *mod : lastModulation;
-    sendLeft = finiteOrZero (sendLeft);
-    sendRight = finiteOrZero (sendRight);
-    dryLeft = finiteOrZero (dryLeft);
-    dryRight = finiteOrZero (dryRight);
-
-    float left = sendLeft, right = sendRight, dryThrough = 1.0f;
-    runSlots (left, right, dryThrough, fx, g, m.fxMixScale);
-
     // At dry level 0 the share of the send that no slot touched is removed too,
     // leaving the effects alone.
     const float d = clampUnit (fx.dryLevel);
     const float removed = (1.0f - d) * dryThrough;
-    left = dcBlocker.process (0, left + d * dryLeft - removed * sendLeft);
-    right = dcBlocker.process (1, right + d * dryRight - removed * sendRight);
+    float left = dcBlocker.process (0, wetLeft + d * dryLeft - removed * sendLeft);
+    float right = dcBlocker.process (1, wetRight + d * dryRight - removed * sendRight);
 
     if (fx.sculptOn)
         sculpt.process (left, right, m.cutoff, fx.sculptReso, m.morph, fx.sculptDrive, static_cast<float> (sampleRate));
@@ -115,6 +105,46 @@ void MasterFxRack::processFrame (float sendLeft, float sendRight, float dryLeft,
     outRight = clipOutputSample (right, gain);
     peakLeft = guardState (std::max (0.9985f * peakLeft, std::fabs (outLeft)));
     peakRight = guardState (std::max (0.9985f * peakRight, std::fabs (outRight)));
+}
+
+void MasterFxRack::processFrame (float sendLeft, float sendRight, float dryLeft, float dryRight, float& outLeft, float& outRight,
+                                 const MasterFxParams& fx, const GlobalParams& g, const LiveModulationState* mod) noexcept
+{
+    const LiveModulationState& m = mod != nullptr ? *mod : lastModulation;
+    sendLeft = finiteOrZero (sendLeft);
+    sendRight = finiteOrZero (sendRight);
+
+    float left = sendLeft, right = sendRight;
+    const float dryThrough = runSlots (&left, &right, 1, fx, g, m.fxMixScale);
+    finishFrame (left, right, sendLeft, sendRight, finiteOrZero (dryLeft), finiteOrZero (dryRight), dryThrough, outLeft, outRight,
+                 fx, m);
+}
+
+void MasterFxRack::processBlock (const float* sendLeft, const float* sendRight, const float* dryLeft, const float* dryRight,
+                                 float* outLeft, float* outRight, int numFrames, const MasterFxParams& fx, const GlobalParams& g,
+                                 const LiveModulationState* mod) noexcept
+{
+    const LiveModulationState& m = mod != nullptr ? *mod : lastModulation;
+    // Runs short enough for the stack; the slots see the whole run in turn.
+    constexpr int kRunLength = 64;
+    std::array<float, kRunLength> wetLeft, wetRight;
+    for (int start = 0; start < numFrames; start += kRunLength)
+    {
+        const int count = std::min (kRunLength, numFrames - start);
+        for (int i = 0; i < count; ++i)
+        {
+            wetLeft[static_cast<std::size_t> (i)] = finiteOrZero (sendLeft[start + i]);
+            wetRight[static_cast<std::size_t> (i)] = finiteOrZero (sendRight[start + i]);
+        }
+        const float dryThrough = runSlots (wetLeft.data(), wetRight.data(), count, fx, g, m.fxMixScale);
+        for (int i = 0; i < count; ++i)
+        {
+            const int frame = start + i;
+            finishFrame (wetLeft[static_cast<std::size_t> (i)], wetRight[static_cast<std::size_t> (i)],
+                         finiteOrZero (sendLeft[frame]), finiteOrZero (sendRight[frame]), finiteOrZero (dryLeft[frame]),
+                         finiteOrZero (dryRight[frame]), dryThrough, outLeft[frame], outRight[frame], fx, m);
+        }
+    }
 }
 
 } // namespace Tindrel

@@ -40,6 +40,14 @@ public:
     void processFrame (float sendLeft, float sendRight, float dryLeft, float dryRight, float& outLeft, float& outRight,
                        const MasterFxParams& fx, const GlobalParams& g, const LiveModulationState* mod) noexcept;
 
+    // numFrames output frames from as many send and dry frames: the same output
+    // as that many processFrame calls, with the controls looked at once per
+    // run of frames instead of per frame and each slot running a run at a time.
+    // The outputs may be the same arrays as the sends or the dry pair.
+    void processBlock (const float* sendLeft, const float* sendRight, const float* dryLeft, const float* dryRight, float* outLeft,
+                       float* outRight, int numFrames, const MasterFxParams& fx, const GlobalParams& g,
+                       const LiveModulationState* mod) noexcept;
+
     float getPeakLeft() const noexcept { return peakLeft; }
     float getPeakRight() const noexcept { return peakRight; }
     const LiveModulationState& getLastModulation() const noexcept { return lastModulation; }
@@ -51,8 +59,14 @@ public:
     static void randomizeAllSlots (MasterFxParams& fx, std::uint32_t seed) noexcept;
 
 private:
-    void runSlots (float& left, float& right, float& dryThrough, const MasterFxParams& fx, const GlobalParams& g,
-                   float mixScale) noexcept;
+    // Runs the enabled slots over numFrames wet frames in place; returns the
+    // share of the send that no slot touched.
+    float runSlots (float* left, float* right, int numFrames, const MasterFxParams& fx, const GlobalParams& g,
+                    float mixScale) noexcept;
+    // The dry join and master stages of one frame after the slots.
+    void finishFrame (float wetLeft, float wetRight, float sendLeft, float sendRight, float dryLeft, float dryRight,
+                      float dryThrough, float& outLeft, float& outRight, const MasterFxParams& fx,
+                      const LiveModulationState& m) noexcept;
 
     double sampleRate = 48000.0;
     std::array<SlotDSPState, kNumFxSlots> slots{};

@@ -3,6 +3,7 @@
 #include "DspGuards.h"
 #include "engine/model/SessionModel.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Tindrel
@@ -18,9 +19,14 @@ void PunchStage::process (float& left, float& right, float punch) noexcept
     punchFast = guardState (punchFast + (e - punchFast) * 0.14f);
     punchSlow = guardState (punchSlow + (e - punchSlow) * 0.008f);
 
-    const float c = 1.0f + 0.72f * amount;
-    const float gain = c * (1.0f + 2.4f * amount * std::fmax (punchFast - punchSlow, 0.0f));
-    const float makeUp = 1.0f / std::sqrt (c);
+    if (!sameBits (amount, tunedAmount))
+    {
+        tunedAmount = amount;
+        baseGain = 1.0f + 0.72f * amount;
+        makeUp = 1.0f / std::sqrt (baseGain);
+    }
+    // The followers are guarded finite, so max does what fmax would, without a library call.
+    const float gain = baseGain * (1.0f + 2.4f * amount * std::max (punchFast - punchSlow, 0.0f));
     left = softClip (gain * left) * makeUp;
     right = softClip (gain * right) * makeUp;
 }

@@ -20,6 +20,11 @@ public:
 private:
     float punchFast = 0.0f;
     float punchSlow = 0.0f;
+    // The gain and make-up for the punch amount they were worked out for; it
+    // changes at most once a block.
+    float tunedAmount = -1.0f;
+    float baseGain = 1.0f;
+    float makeUp = 1.0f;
 };
 
 } // namespace Tindrel

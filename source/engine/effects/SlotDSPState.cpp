@@ -12,11 +12,21 @@ namespace Tindrel
 namespace
 {
     // Indexed by FxType; 0 (Empty) has no algorithm.
-    constexpr SlotEffect kSlotEffects[kNumFxTypes] = {
-        nullptr,          processMicroChop,     processStutterGlitch, processClickCrush,
-        processPulseGate, processBounceDelay,   processCombResonator, processStepFilter,
-        processWornTape,  processCrystals,      processPrismPhaser,   processDopplerOrbit,
-        processNoirSpace, processTransientSnap,
+    constexpr const SlotAlgorithm* kSlotAlgorithms[kNumFxTypes] = {
+        nullptr,
+        &kMicroChopAlgorithm,
+        &kStutterGlitchAlgorithm,
+        &kClickCrushAlgorithm,
+        &kPulseGateAlgorithm,
+        &kBounceDelayAlgorithm,
+        &kCombResonatorAlgorithm,
+        &kStepFilterAlgorithm,
+        &kWornTapeAlgorithm,
+        &kCrystalsAlgorithm,
+        &kPrismPhaserAlgorithm,
+        &kDopplerOrbitAlgorithm,
+        &kNoirSpaceAlgorithm,
+        &kTransientSnapAlgorithm,
     };
 } // namespace
 
@@ -26,6 +36,7 @@ void SlotDSPState::allocate (int lineLength)
     bufferLeft.assign (static_cast<std::size_t> (size), 0.0f);
     bufferRight.assign (static_cast<std::size_t> (size), 0.0f);
     stutterRepeats = 4;
+    tuning.raw.type = -1; // fixed taps depend on the line length
     reset();
 }
 
@@ -57,72 +68,68 @@ void SlotDSPState::reset() noexcept
     grainPhase2 = 0.5f;
 }
 
-bool SlotDSPState::process (float& left, float& right, const FxSlotParams& p, double effectiveBpm, const GlobalParams& g,
-                            float sampleRate) noexcept
+bool SlotDSPState::tuningMatches (const FxSlotParams& p, double effectiveBpm, const GlobalParams& g, float sampleRate,
+                                  float mixScale) const noexcept
 {
+    const auto& t = tuning;
+    return p.type == t.raw.type && sameBits (p.p1, t.raw.p1) && sameBits (p.p2, t.raw.p2) && sameBits (p.p3, t.raw.p3) &&
+           sameBits (p.mix, t.raw.mix) && sameBits (mixScale, t.mixScale) && effectiveBpm == t.bpm &&
+           sameBits (sampleRate, t.sampleRate) && g.keyRoot == t.keyRoot && g.scale == t.scale && g.keyLock == t.keyLock;
+}
+
+void SlotDSPState::retune (const FxSlotParams& p, double effectiveBpm, const GlobalParams& g, float sampleRate,
+                           float mixScale) noexcept
+{
+    auto& t = tuning;
+    t.raw = p;
+    t.mixScale = mixScale;
+    t.bpm = effectiveBpm;
+    t.sampleRate = sampleRate;
+    t.keyRoot = g.keyRoot;
+    t.scale = g.scale;
+    t.keyLock = g.keyLock;
+
+    t.params = p;
+    t.params.p1 = clampUnit (p.p1);
+    t.params.p2 = clampUnit (p.p2);
+    t.params.p3 = clampUnit (p.p3);
+    t.params.mix = clampUnit (p.mix * mixScale);
+
+    const float bpm = clampParam (static_cast<float> (effectiveBpm), 10.0f, 800.0f);
+    t.context = { sampleRate, 60.0f / bpm, g.keyRoot, static_cast<ScaleType> (g.scale), g.keyLock };
+    t.phaseStep = 0.0;
+    stepFilterCache.step = -1;
+    kSlotAlgorithms[p.type]->tune (t, *this, t.params, t.context);
+}
+
+bool SlotDSPState::tuneFor (const FxSlotParams& p, double effectiveBpm, const GlobalParams& g, float sampleRate,
+                            float mixScale) noexcept
+{
+    if (tuningMatches (p, effectiveBpm, g, sampleRate, mixScale))
+        return true;
+
+    // A tuning only exists for a usable type, line and rate, so these checks are
+    // needed only when the controls change.
     if (!isEffectType (p.type) || size < kMinimumSlotLineLength || bufferLeft.size() < static_cast<std::size_t> (size) ||
         bufferRight.size() < static_cast<std::size_t> (size) || !(sampleRate >= 1.0f))
         return false;
-
-    FxSlotParams clamped = p;
-    clamped.p1 = clampUnit (p.p1);
-    clamped.p2 = clampUnit (p.p2);
-    clamped.p3 = clampUnit (p.p3);
-    clamped.mix = clampUnit (p.mix);
-
-    const float bpm = clampParam (static_cast<float> (effectiveBpm), 10.0f, 800.0f);
-    const SlotContext context{ sampleRate, 60.0f / bpm, g.keyRoot, static_cast<ScaleType> (g.scale), g.keyLock };
-
-    left = finiteOrZero (left);
-    right = finiteOrZero (right);
-    kSlotEffects[p.type](*this, left, right, clamped, context);
-    left = finiteOrZero (left);
-    right = finiteOrZero (right);
+    retune (p, effectiveBpm, g, sampleRate, mixScale);
     return true;
 }
 
-float SlotDSPState::readDelay (const std::vector<float>& line, double delaySamples) const noexcept
+bool SlotDSPState::process (float& left, float& right, const FxSlotParams& p, double effectiveBpm, const GlobalParams& g,
+                            float sampleRate, float mixScale) noexcept
 {
-    if (size < 1 || line.size() < static_cast<std::size_t> (size))
-        return 0.0f;
-
-    const double longest = std::max (1.0, static_cast<double> (size - 4));
-    double d = delaySamples;
-    if (!(d >= 1.0))
-        d = 1.0;
-    else if (d > longest)
-        d = longest;
-
-    double pos = static_cast<double> (writePos) - d;
-    if (pos < 0.0)
-        pos += static_cast<double> (size);
-    const double whole = std::floor (pos);
-    // pos lies in 0..size-1 by now; a compare is far cheaper than a modulo.
-    auto index = static_cast<std::int32_t> (whole);
-    if (index >= size)
-        index -= size;
-    return readInterpolated (line, index, static_cast<float> (pos - whole));
+    return processBlock (&left, &right, 1, p, effectiveBpm, g, sampleRate, mixScale);
 }
 
-float SlotDSPState::readInterpolated (const std::vector<float>& line, std::int32_t index, float fraction) const noexcept
+bool SlotDSPState::processBlock (float* left, float* right, int numFrames, const FxSlotParams& p, double effectiveBpm,
+                                 const GlobalParams& g, float sampleRate, float mixScale) noexcept
 {
-    const float a = line[static_cast<std::size_t> (index)];
-    const float b = line[static_cast<std::size_t> (index + 1 < size ? index + 1 : 0)];
-    return a + fraction * (b - a);
-}
-
-void SlotDSPState::write (float left, float right) noexcept
-{
-    // Guarded so that a feedback loop can neither carry a non-finite value nor
-    // circulate subnormals for ever.
-    bufferLeft[static_cast<std::size_t> (writePos)] = guardState (left);
-    bufferRight[static_cast<std::size_t> (writePos)] = guardState (right);
-}
-
-float SlotDSPState::nextUnitDraw() noexcept
-{
-    rng = nextRandomState (rng);
-    return static_cast<float> (rng >> 8) * (1.0f / 16777216.0f);
+    if (!tuneFor (p, effectiveBpm, g, sampleRate, mixScale))
+        return false;
+    kSlotAlgorithms[tuning.raw.type]->frames (*this, left, right, numFrames, tuning);
+    return true;
 }
 
 } // namespace Tindrel

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "DspGuards.h"
+#include "SlotTuning.h"
 #include "TrapezoidalSvf.h"
 #include "engine/model/SessionModel.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -18,16 +21,6 @@ constexpr bool isEffectType (int type) noexcept
 
 // Shortest delay line a slot processes with (the rack never prepares less).
 constexpr std::int32_t kMinimumSlotLineLength = 8192;
-
-// What every effect needs to know about the frame besides its parameters.
-struct SlotContext
-{
-    float sampleRate;
-    float secondsPerBeat;
-    int keyRoot;
-    ScaleType scale;
-    bool keyLock;
-};
 
 // State of one of the rack's four serial effect slots: two delay lines, the
 // phases, followers and filters of whichever effect runs in it, and its generator.
@@ -57,12 +50,13 @@ struct SlotDSPState
     float grainPhase = 0.0f, grainPhase2 = 0.5f;
     std::uint32_t rng = 0x5a17c321u;
 
-    // StepFilter's coefficients for the step, resonance, depth and rate they
-    // were worked out for: they change only when the step does.
+    SlotTuning tuning;
+
+    // StepFilter's coefficients for the step they were worked out for: they
+    // change only when the step or the tuning does.
     struct StepFilterCache
     {
         std::int32_t step = -1;
-        float resonance = 0.0f, depth = 0.0f, sampleRate = 0.0f;
         SvfCoefficients coefficients{};
     } stepFilterCache;
 
@@ -77,18 +71,101 @@ struct SlotDSPState
     // non-finite samples are treated as silence; an empty or unknown type or an
     // unprepared slot (lines shorter than kMinimumSlotLineLength) leaves the frame
     // untouched and returns false.
-    bool process (float& left, float& right, const FxSlotParams& p, double effectiveBpm, const GlobalParams& g,
-                  float sampleRate) noexcept;
+    // mixScale multiplies the mix before its clamp.
+    bool process (float& left, float& right, const FxSlotParams& p, double effectiveBpm, const GlobalParams& g, float sampleRate,
+                  float mixScale = 1.0f) noexcept;
+
+    // numFrames frames in place, as that many calls of process would.
+    bool processBlock (float* left, float* right, int numFrames, const FxSlotParams& p, double effectiveBpm,
+                       const GlobalParams& g, float sampleRate, float mixScale) noexcept;
+
+    // The mix the last processed frame was blended with.
+    float appliedMix() const noexcept { return tuning.params.mix; }
 
     // Linear-interpolated read delaySamples behind the write position, held to
     // 1..size-4 (NaN reads 1 back); positions are computed in double.
-    float readDelay (const std::vector<float>& line, double delaySamples) const noexcept;
+    float readDelay (const std::vector<float>& line, double delaySamples) const noexcept
+    {
+        if (size < 1 || line.size() < static_cast<std::size_t> (size))
+            return 0.0f;
+
+        double pos = static_cast<double> (writePos) - clampedDelay (delaySamples);
+        if (pos < 0.0)
+            pos += static_cast<double> (size);
+        // pos is not negative by now, so truncating is flooring (without a libm
+        // call), and a compare is far cheaper than a modulo.
+        auto index = static_cast<std::int32_t> (pos);
+        const double whole = static_cast<double> (index);
+        if (index >= size)
+            index -= size;
+        return readInterpolated (line, index, static_cast<float> (pos - whole));
+    }
+
+    // The tap readDelay reads for a delay that does not change. A float delay
+    // keeps every position above exact in double, so the fraction does not
+    // depend on the write position and readTap gives readDelay's value.
+    FixedTap fixedTap (float delaySamples) const noexcept
+    {
+        const double pos = static_cast<double> (size - 1) - clampedDelay (delaySamples);
+        const auto whole = static_cast<std::int32_t> (pos);
+        return { size - 1 - whole, static_cast<float> (pos - static_cast<double> (whole)) };
+    }
+
+    float readTap (const std::vector<float>& line, FixedTap tap) const noexcept
+    {
+        const std::int32_t index = writePos - tap.back;
+        return readInterpolated (line, index < 0 ? index + size : index, tap.fraction);
+    }
 
     // Helpers for the effects.
-    void write (float left, float right) noexcept;
+    void write (float left, float right) noexcept
+    {
+        // Guarded so that a feedback loop can neither carry a non-finite value nor
+        // circulate subnormals for ever.
+        bufferLeft[static_cast<std::size_t> (writePos)] = guardState (left);
+        bufferRight[static_cast<std::size_t> (writePos)] = guardState (right);
+    }
     void advance() noexcept { writePos = writePos + 1 < size ? writePos + 1 : 0; }
-    float nextUnitDraw() noexcept;
-    float readInterpolated (const std::vector<float>& line, std::int32_t index, float fraction) const noexcept;
+    // One frame on for the LFO phase (phase2), kept in 0..1.
+    void advanceLfo (double step) noexcept
+    {
+        phase2 += step;
+        if (phase2 >= 1.0)
+            phase2 -= 1.0;
+    }
+    float nextUnitDraw() noexcept
+    {
+        rng = nextRandomState (rng);
+        return static_cast<float> (rng >> 8) * (1.0f / 16777216.0f);
+    }
+    float readInterpolated (const std::vector<float>& line, std::int32_t index, float fraction) const noexcept
+    {
+        const float a = line[static_cast<std::size_t> (index)];
+        const float b = line[static_cast<std::size_t> (index + 1 < size ? index + 1 : 0)];
+        return a + fraction * (b - a);
+    }
+
+    // Index offset places after start, for offsets below the line's size.
+    std::int32_t wrapped (std::int32_t start, std::int32_t offset) const noexcept
+    {
+        const std::int32_t index = start + offset;
+        return index >= size ? index - size : index;
+    }
+
+private:
+    double clampedDelay (double delaySamples) const noexcept
+    {
+        const double longest = std::max (1.0, static_cast<double> (size - 4));
+        if (!(delaySamples >= 1.0))
+            return 1.0;
+        return delaySamples > longest ? longest : delaySamples;
+    }
+
+    // False when the slot cannot process these controls.
+    bool tuneFor (const FxSlotParams& p, double effectiveBpm, const GlobalParams& g, float sampleRate, float mixScale) noexcept;
+    bool tuningMatches (const FxSlotParams& p, double effectiveBpm, const GlobalParams& g, float sampleRate,
+                        float mixScale) const noexcept;
+    void retune (const FxSlotParams& p, double effectiveBpm, const GlobalParams& g, float sampleRate, float mixScale) noexcept;
 };
 
 // Wet/dry crossfade of one channel by the slot's mix.

@@ -5,43 +5,58 @@
 namespace Tindrel
 {
 
-// p1 sample-hold length, p2 bit reduction, p3 dropouts and clicks.
-void processClickCrush (SlotDSPState& s, float& left, float& right, const FxSlotParams& p, const SlotContext&)
+namespace
 {
-    const float inL = left, inR = right;
-
-    // The counter only ever needs its position inside the current hold, so it is
-    // kept wrapped below the hold length instead of counting up for ever.
-    const int holdLength = static_cast<int> (42.0f * p.p1 * p.p1 + 1.0f);
-    const int position = s.crushCounter % holdLength;
-    s.crushCounter = position + 1;
-    if (position == 0)
+    // p1 sample-hold length, p2 bit reduction, p3 dropouts and clicks.
+    void tuneClickCrush (SlotTuning& t, const SlotDSPState&, const FxSlotParams& p, const SlotContext&)
     {
-        const float q = std::exp2 (11.0f - 8.5f * p.p2);
-        s.heldLeft = std::round (inL * q) / q;
-        s.heldRight = std::round (inR * q) / q;
+        t.crush.holdLength = static_cast<int> (42.0f * p.p1 * p.p1 + 1.0f);
+        t.crush.steps = std::exp2 (11.0f - 8.5f * p.p2);
     }
 
-    float outL = s.heldLeft, outR = s.heldRight;
-    if (s.dropout < 1)
+    void processClickCrush (SlotDSPState& s, float& left, float& right, const SlotTuning& t)
     {
-        if (p.p3 > 0.02f && 0.0018f * p.p3 > s.nextUnitDraw())
+        const FxSlotParams& p = t.params;
+        const float inL = left, inR = right;
+
+        // The counter only ever needs its position inside the current hold, so it is
+        // kept wrapped below the hold length instead of counting up for ever; the
+        // modulo is needed only after the hold length or the counter jumped.
+        const int holdLength = t.crush.holdLength;
+        const int position = static_cast<unsigned> (s.crushCounter) < static_cast<unsigned> (holdLength)
+                                 ? s.crushCounter
+                                 : s.crushCounter % holdLength;
+        s.crushCounter = position + 1;
+        if (position == 0)
         {
-            s.dropout = static_cast<int> (900.0f * s.nextUnitDraw()) + 80;
-            const float click = p.p3 * (s.nextUnitDraw() - 0.5f) * 0.45f;
-            outL += click;
-            outR -= click;
+            const float q = t.crush.steps;
+            s.heldLeft = std::round (inL * q) / q;
+            s.heldRight = std::round (inR * q) / q;
         }
-    }
-    else
-    {
-        s.dropout -= 1;
-        outL *= 0.04f;
-        outR *= 0.04f;
-    }
 
-    left = blend (inL, outL, p.mix);
-    right = blend (inR, outR, p.mix);
-}
+        float outL = s.heldLeft, outR = s.heldRight;
+        if (s.dropout < 1)
+        {
+            if (p.p3 > 0.02f && 0.0018f * p.p3 > s.nextUnitDraw())
+            {
+                s.dropout = static_cast<int> (900.0f * s.nextUnitDraw()) + 80;
+                const float click = p.p3 * (s.nextUnitDraw() - 0.5f) * 0.45f;
+                outL += click;
+                outR -= click;
+            }
+        }
+        else
+        {
+            s.dropout -= 1;
+            outL *= 0.04f;
+            outR *= 0.04f;
+        }
+
+        left = blend (inL, outL, p.mix);
+        right = blend (inR, outR, p.mix);
+    }
+} // namespace
+
+const SlotAlgorithm kClickCrushAlgorithm{ tuneClickCrush, processFrames<processClickCrush> };
 
 } // namespace Tindrel

@@ -1,30 +1,41 @@
 #include "SlotEffects.h"
 
-#include <cmath>
+#include "engine/effects/SineCosine.h"
+
 #include <numbers>
 
 namespace Tindrel
 {
 
-// p1 orbit speed, p2 width, p3 depth: two modulated delays in opposite phase
-// with a matching level sway, like a source circling the listener.
-void processDopplerOrbit (SlotDSPState& s, float& left, float& right, const FxSlotParams& p, const SlotContext& c)
+namespace
 {
-    const float inL = left, inR = right;
-    s.write (inL, inR);
-    s.phase2 += (0.2 + 6.3 * p.p1 * p.p1) / c.sampleRate;
-    if (s.phase2 >= 1.0)
-        s.phase2 -= 1.0;
+    // p1 orbit speed, p2 width, p3 depth: two modulated delays in opposite phase
+    // with a matching level sway, like a source circling the listener.
+    void tuneDopplerOrbit (SlotTuning& t, const SlotDSPState&, const FxSlotParams& p, const SlotContext& c)
+    {
+        t.phaseStep = (0.2 + 6.3 * p.p1 * p.p1) / c.sampleRate;
+        t.doppler.width = 380.0f * p.p2;
+    }
 
-    const double angle = 2.0 * std::numbers::pi * s.phase2;
-    const float sway = static_cast<float> (std::cos (angle));
-    const float a = static_cast<float> (std::sin (angle)) * p.p3;
-    const float wetL = s.readDelay (s.bufferLeft, 40.0f + 380.0f * p.p2 * (1.0f + a));
-    const float wetR = s.readDelay (s.bufferRight, 40.0f + 380.0f * p.p2 * (1.0f - a));
-    s.advance();
+    void processDopplerOrbit (SlotDSPState& s, float& left, float& right, const SlotTuning& t)
+    {
+        const FxSlotParams& p = t.params;
+        const float inL = left, inR = right;
+        s.write (inL, inR);
+        s.advanceLfo (t.phaseStep);
 
-    left = blend (inL, (0.72f + 0.28f * sway * p.p2) * wetL, p.mix);
-    right = blend (inR, (0.72f - 0.28f * sway * p.p2) * wetR, p.mix);
-}
+        const auto orbit = sineCosine (2.0 * std::numbers::pi * s.phase2);
+        const float sway = static_cast<float> (orbit.cosine);
+        const float a = static_cast<float> (orbit.sine) * p.p3;
+        const float wetL = s.readDelay (s.bufferLeft, 40.0f + t.doppler.width * (1.0f + a));
+        const float wetR = s.readDelay (s.bufferRight, 40.0f + t.doppler.width * (1.0f - a));
+        s.advance();
+
+        left = blend (inL, (0.72f + 0.28f * sway * p.p2) * wetL, p.mix);
+        right = blend (inR, (0.72f - 0.28f * sway * p.p2) * wetR, p.mix);
+    }
+} // namespace
+
+const SlotAlgorithm kDopplerOrbitAlgorithm{ tuneDopplerOrbit, processFrames<processDopplerOrbit> };
 
 } // namespace Tindrel

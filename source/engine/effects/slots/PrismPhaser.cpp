@@ -1,8 +1,8 @@
 #include "SlotEffects.h"
 
 #include "engine/effects/DspGuards.h"
+#include "engine/effects/SineCosine.h"
 
-#include <cmath>
 #include <numbers>
 
 namespace Tindrel
@@ -24,24 +24,30 @@ namespace
         feedbackState = guardState (softClip (x));
         return 0.65f * (feedbackState + in);
     }
+
+    // p1 rate, p2 depth, p3 feedback; the right channel sweeps a quarter cycle apart.
+    void tunePrismPhaser (SlotTuning& t, const SlotDSPState&, const FxSlotParams& p, const SlotContext& c)
+    {
+        t.phaseStep = (0.15 + 5.35 * p.p1 * p.p1) / c.sampleRate;
+        t.phaser.depth = 0.71f * p.p2;
+        t.phaser.feedback = 0.65f * p.p3;
+    }
+
+    void processPrismPhaser (SlotDSPState& s, float& left, float& right, const SlotTuning& t)
+    {
+        s.advanceLfo (t.phaseStep);
+
+        const auto sweep = sineCosine (2.0 * std::numbers::pi * s.phase2);
+        const float coefficientL = 0.15f + t.phaser.depth * (0.5f + 0.5f * static_cast<float> (sweep.sine));
+        const float coefficientR = 0.15f + t.phaser.depth * (0.5f + 0.5f * static_cast<float> (sweep.cosine));
+
+        const float wetL = phaseChannel (left, coefficientL, t.phaser.feedback, s.phaserLeft, s.toneLeft);
+        const float wetR = phaseChannel (right, coefficientR, t.phaser.feedback, s.phaserRight, s.toneRight);
+        left = blend (left, wetL, t.params.mix);
+        right = blend (right, wetR, t.params.mix);
+    }
 } // namespace
 
-// p1 rate, p2 depth, p3 feedback; the right channel sweeps a quarter cycle apart.
-void processPrismPhaser (SlotDSPState& s, float& left, float& right, const FxSlotParams& p, const SlotContext& c)
-{
-    s.phase2 += (0.15 + 5.35 * p.p1 * p.p1) / c.sampleRate;
-    if (s.phase2 >= 1.0)
-        s.phase2 -= 1.0;
-
-    const double angle = 2.0 * std::numbers::pi * s.phase2;
-    const float coefficientL = 0.15f + 0.71f * p.p2 * (0.5f + 0.5f * static_cast<float> (std::sin (angle)));
-    const float coefficientR = 0.15f + 0.71f * p.p2 * (0.5f + 0.5f * static_cast<float> (std::cos (angle)));
-    const float feedbackAmount = 0.65f * p.p3;
-
-    const float wetL = phaseChannel (left, coefficientL, feedbackAmount, s.phaserLeft, s.toneLeft);
-    const float wetR = phaseChannel (right, coefficientR, feedbackAmount, s.phaserRight, s.toneRight);
-    left = blend (left, wetL, p.mix);
-    right = blend (right, wetR, p.mix);
-}
+const SlotAlgorithm kPrismPhaserAlgorithm{ tunePrismPhaser, processFrames<processPrismPhaser> };
 
 } // namespace Tindrel
