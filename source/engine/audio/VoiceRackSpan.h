@@ -1,7 +1,7 @@
 #pragma once
 
 // One span of frames through the instrument: every sub-voice renders its run,
-// then the mixed buses pass the effects chain frame by frame.
+// then the mixed buses pass the effects chain.
 
 #include "engine/effects/MasterFxRack.h"
 #include "engine/voices/TindrelVoiceEngine.h"
@@ -16,16 +16,9 @@ inline void renderVoiceRackSpan (TindrelVoiceEngine& voiceEngine, MasterFxRack& 
 {
     voiceEngine.renderSpan (frames, activeVoiceCount, voices, meters);
     const VoiceSpanBuses& buses = voiceEngine.getSpanBuses();
-    for (int i = 0; i < frames; ++i)
-    {
-        const auto f = static_cast<std::size_t> (i);
-        float outLeft, outRight;
-        fxRack.processFrame (buses.sendLeft[f], buses.sendRight[f], buses.dryLeft[f], buses.dryRight[f], outLeft, outRight,
-                             master, voiceGlobals, &modulation);
-        left[i] = outLeft;
-        if (right != nullptr)
-            right[i] = outRight;
-    }
+    std::array<float, VoiceSpanBuses::kMaxFrames> unusedRight; // a mono output still runs the stereo chain
+    fxRack.processBlock (buses.sendLeft.data(), buses.sendRight.data(), buses.dryLeft.data(), buses.dryRight.data(), left,
+                         right != nullptr ? right : unusedRight.data(), frames, master, voiceGlobals, &modulation);
 }
 
 } // namespace Tindrel
