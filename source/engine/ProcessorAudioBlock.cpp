@@ -225,10 +225,10 @@ void TindrelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     {
         sendDueNoteOffs (midi, spanStart);
         nextEvent = triggerDueEvents (midi, nextEvent, spanStart, count, noteLength);
-        const int spanLimit = std::min (numSamples, spanStart + VoiceSpanBuses::kMaxFrames);
-        int spanEnd = spanStart + 1;
-        while (spanEnd < spanLimit && !(nextEvent < pendingEvents.size() && pendingEvents[nextEvent].sampleOffset <= spanEnd))
-            sendDueNoteOffs (midi, spanEnd++);
+        const int nextOffset = nextEvent < pendingEvents.size() ? pendingEvents[nextEvent].sampleOffset : numSamples;
+        const int spanEnd = spanEndFor (spanStart, numSamples, nextOffset);
+        for (int frame = spanStart + 1; frame < spanEnd; ++frame)
+            sendDueNoteOffs (midi, frame);
 
         renderVoiceRackSpan (voiceEngine, fxRack, spanEnd - spanStart, count, block.voices, block.meters, block.master,
                              block.voiceGlobals, modulation, left + spanStart, right != nullptr ? right + spanStart : nullptr);

@@ -6,8 +6,17 @@
 #include "engine/effects/MasterFxRack.h"
 #include "engine/voices/TindrelVoiceEngine.h"
 
+#include <algorithm>
+
 namespace Tindrel
 {
+
+// A span starts on a frame whose due triggers have fired and runs up to the
+// next trigger, the end of the frames or the length of the buses.
+inline int spanEndFor (int spanStart, int frames, int nextTriggerOffset) noexcept
+{
+    return std::clamp (nextTriggerOffset, spanStart + 1, std::min (frames, spanStart + VoiceSpanBuses::kMaxFrames));
+}
 
 inline void renderVoiceRackSpan (TindrelVoiceEngine& voiceEngine, MasterFxRack& fxRack, int frames, int activeVoiceCount,
                                  const std::array<VoiceParams, kNumVoices>& voices, std::array<float, kNumVoices>& meters,

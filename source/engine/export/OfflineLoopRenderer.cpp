@@ -67,10 +67,8 @@ int OfflineLoopRenderer::renderNextChunk (float* left, float* right)
     for (int spanStart = 0; spanStart < frames;)
     {
         fireDueEvents (nextEvent, spanStart, voiceGlobals);
-        const int spanLimit = std::min (frames, spanStart + VoiceSpanBuses::kMaxFrames);
-        int spanEnd = spanStart + 1;
-        while (spanEnd < spanLimit && !(nextEvent < chunkEvents.size() && chunkEvents[nextEvent].sampleOffset <= spanEnd))
-            ++spanEnd;
+        const int nextOffset = nextEvent < chunkEvents.size() ? chunkEvents[nextEvent].sampleOffset : frames;
+        const int spanEnd = spanEndFor (spanStart, frames, nextOffset);
         renderVoiceRackSpan (*voiceEngine, *fxRack, spanEnd - spanStart, globals.activeVoiceCount, voices, meters, masterFx,
                              voiceGlobals, modulation, left + spanStart, right + spanStart);
         spanStart = spanEnd;
