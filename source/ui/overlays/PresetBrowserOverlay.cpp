@@ -55,7 +55,7 @@ PresetBrowserOverlay::PresetBrowserOverlay (TindrelAudioProcessor& p) : processo
     clearSearchButton.onClick = [this]
     {
         clearSearchQuietly();
-        rebuildFilteredList();
+        refilterRows();
         repaint();
     };
     addChildComponent (clearSearchButton);
@@ -102,7 +102,7 @@ void PresetBrowserOverlay::open()
     {
         clearSearchQuietly();
         filterGroup = getCurrentPresetCategoryGroup();
-        rebuildFilteredList();
+        refilterRows();
     }
     setVisible (true);
     toFront (false);
@@ -122,13 +122,13 @@ void PresetBrowserOverlay::stepRelative (int delta, bool wrap)
     {
         clearSearchQuietly();
         filterGroup = getCurrentPresetCategoryGroup();
-        rebuildFilteredList();
+        refilterRows();
         index = findCurrentPresetRow();
     }
     if (index < 0)
     {
         filterGroup = FilterGroup::All;
-        rebuildFilteredList();
+        refilterRows();
         index = findCurrentPresetRow();
     }
 
@@ -154,6 +154,11 @@ void PresetBrowserOverlay::stepRelative (int delta, bool wrap)
 void PresetBrowserOverlay::rebuildFilteredList()
 {
     listedUserPresets = processor.getPresetLibrary().listUserPresets();
+    refilterRows();
+}
+
+void PresetBrowserOverlay::refilterRows()
+{
     rows = buildBrowserRows (catalogue(), filterGroup, searchBox.getText());
     resizeCanvas();
     repaintList();
@@ -176,7 +181,7 @@ void PresetBrowserOverlay::jumpToCurrentPreset()
     clearSearchQuietly();
     if (!wasListed)
         filterGroup = getCurrentPresetCategoryGroup();
-    rebuildFilteredList();
+    refilterRows();
     scrollToCurrentPreset();
     grabKeyboardFocus();
     repaint();
@@ -229,7 +234,7 @@ void PresetBrowserOverlay::toggleFavoriteOfRow (int index)
         return;
     processor.getPresetLibrary().toggleFavorite (rows[(size_t)index].favoriteKey);
     if (filterGroup == FilterGroup::Favorites)
-        rebuildFilteredList();
+        refilterRows();
     else
         repaintList();
     notifyPresetChanged();
@@ -286,7 +291,7 @@ void PresetBrowserOverlay::mouseDown (const juce::MouseEvent& e)
         if (groupBounds[group].contains (position))
         {
             filterGroup = static_cast<FilterGroup> (group);
-            rebuildFilteredList();
+            refilterRows();
             scrollToCurrentPreset();
             grabKeyboardFocus();
             repaint();
@@ -378,7 +383,7 @@ void PresetBrowserOverlay::resized()
 void PresetBrowserOverlay::textEditorTextChanged (juce::TextEditor&)
 {
     clearSearchButton.setVisible (searchBox.getText().isNotEmpty());
-    rebuildFilteredList();
+    refilterRows();
 }
 
 void PresetBrowserOverlay::textEditorEscapeKeyPressed (juce::TextEditor&)

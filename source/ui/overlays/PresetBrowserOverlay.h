@@ -40,6 +40,7 @@ public:
     // past either end, otherwise the end row loads again.
     void stepRelative (int delta, bool wrap);
 
+    // Reads the user presets from disk again, then refilters.
     void rebuildFilteredList();
     void selectRow (int index, bool close);
     void jumpToCurrentPreset();
@@ -77,9 +78,12 @@ public:
     std::vector<BrowserRow> rows;
 
 private:
-    // The presets as last listed from disk: listing reads every file, far too slow for each paint.
+    // The presets as last listed from disk: listing reads every file, far too
+    // slow for each paint or keystroke.
     PresetCatalogue catalogue() const;
     std::vector<UserPresetEntry> listedUserPresets;
+    // Filters the listed presets by group and search text.
+    void refilterRows();
 
     void closeBrowser();
     void setSaveMode (bool shouldSave);
