@@ -72,12 +72,8 @@ void TindrelAudioProcessorEditor::showMidiMapOverlay()
 
 void TindrelAudioProcessorEditor::startDirectMidiLearn (const MidiTarget& target)
 {
-    auto& mapper = processorRef.getMidiMapper();
-    mapper.mapMode = true;
-    mapper.armLearn (target);
-    midiMapButton.setToggleState (true, juce::dontSendNotification);
-    showMidiMapOverlay();
-    repaint();
+    toggleMidiMapMode (true);
+    processorRef.getMidiMapper().armLearn (target);
 }
 
 void TindrelAudioProcessorEditor::toggleMidiMapMode (bool on)
