@@ -282,8 +282,6 @@ void TindrelAudioProcessorEditor::configureKnobs()
                 globals.*kGlobalKnobFields[(size_t)i] = (float)value;
                 processorRef.setGlobalParams (globals);
                 soundField.repaint();
-                if (workspaceView == MasterFx)
-                    sculptPanel.syncFromProcessor(); // the morph pad shows signal and warp
                 return;
             }
             auto master = processorRef.getMasterFxParams();
@@ -353,12 +351,9 @@ void TindrelAudioProcessorEditor::setWorkspaceView (int view)
     fxRackPanel.setVisible (!kit);
     if (presetBrowser.isVisible())
         presetBrowser.toFront (false);
-    // Map mode survives a view switch, above the panels now shown.
+    // Map mode survives a view switch: its outlines follow the panels now shown.
     if (midiMapOverlay.isVisible())
-    {
-        midiMapOverlay.toFront (false);
         midiMapOverlay.repaint();
-    }
 
     if (kit)
     {
