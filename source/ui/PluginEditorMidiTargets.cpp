@@ -23,27 +23,31 @@ std::vector<MidiMapOverlay::TargetItem> TindrelAudioProcessorEditor::collectAllM
                                    bool compact) {
         items.push_back ({ area.toFloat(), makeMidiTarget (kind, sub), label, kEditorItemCorner, compact });
     };
-    const auto addIfVisible =
+    const auto addLabelled =
         [&] (const juce::Component& control, MidiTargetKind kind, int sub, const juce::String& label, bool compact)
     {
         if (control.isVisible())
             addArea (control.getBounds(), kind, sub, label, compact);
     };
+    // Kinds without a sub carry their own caption.
+    const auto addIfVisible = [&] (const juce::Component& control, MidiTargetKind kind, bool compact)
+    { addLabelled (control, kind, 0, getMidiTargetKindCaption ((int)kind), compact); };
     using Kind = MidiTargetKind;
 
-    addIfVisible (playButton, Kind::PlayStop, 0, "Play / Stop", false);
-    addIfVisible (recordButton, Kind::RecordMaster, 0, "Record Master WAV", true);
+    addIfVisible (playButton, Kind::PlayStop, false);
+    addIfVisible (recordButton, Kind::RecordMaster, true);
     // The tempo target spans the knob and its readout, and is listed even while hidden.
     const auto tempo = tempoKnob.getBounds();
-    addArea ({ tempo.getX() - 2, tempo.getY(), 56, juce::jmax (tempo.getHeight(), 0) }, Kind::TempoBpm, 0, "Tempo BPM", false);
-    addIfVisible (bpmLockButton, Kind::TempoLock, 0, "Tempo Lock", true);
-    addIfVisible (speedBox, Kind::Speed, 0, "Speed Multiplier", true);
-    addIfVisible (keyBox, Kind::KeyRoot, 0, "Key Root", true);
-    addIfVisible (scaleBox, Kind::ScaleSelect, 0, "Scale Select", false);
-    addIfVisible (keyLockButton, Kind::KeyLock, 0, "Key Lock", true);
-    addIfVisible (prevPresetButton, Kind::PreviousPreset, 0, "Previous Preset", true);
-    addIfVisible (nextPresetButton, Kind::NextPreset, 0, "Next Preset", true);
-    addIfVisible (mutateButton, Kind::MutateAll, 0, "Mutate All", false);
+    addArea ({ tempo.getX() - 2, tempo.getY(), 56, juce::jmax (tempo.getHeight(), 0) }, Kind::TempoBpm, 0,
+             getMidiTargetKindCaption ((int)Kind::TempoBpm), false);
+    addIfVisible (bpmLockButton, Kind::TempoLock, true);
+    addIfVisible (speedBox, Kind::Speed, true);
+    addIfVisible (keyBox, Kind::KeyRoot, true);
+    addIfVisible (scaleBox, Kind::ScaleSelect, false);
+    addIfVisible (keyLockButton, Kind::KeyLock, true);
+    addIfVisible (prevPresetButton, Kind::PreviousPreset, true);
+    addIfVisible (nextPresetButton, Kind::NextPreset, true);
+    addIfVisible (mutateButton, Kind::MutateAll, false);
 
     if (workspaceView == MasterFx)
     {
@@ -53,15 +57,15 @@ std::vector<MidiMapOverlay::TargetItem> TindrelAudioProcessorEditor::collectAllM
     }
 
     soundField.collectMidiTargets (&midiMapOverlay, items);
-    addIfVisible (voiceLockButton, Kind::LockSelectedVoice, 0, "Lock Selected Voice", true);
-    addIfVisible (voiceDiceButton, Kind::RandomizeSelectedVoice, 0, "Randomize Selected Voice", true);
-    addIfVisible (hitButton, Kind::AuditionSelectedVoice, 0, "Audition Selected Voice", true);
+    addIfVisible (voiceLockButton, Kind::LockSelectedVoice, true);
+    addIfVisible (voiceDiceButton, Kind::RandomizeSelectedVoice, true);
+    addIfVisible (hitButton, Kind::AuditionSelectedVoice, true);
     for (int k = 0; k < (int)voiceKnobs.size(); ++k)
         if (const auto& knob = voiceKnobs[(size_t)k]; knob != nullptr)
-            addIfVisible (*knob, Kind::VoiceKnob, k, kVoiceKnobNames[(size_t)k], false);
+            addLabelled (*knob, Kind::VoiceKnob, k, kVoiceKnobNames[(size_t)k], false);
     for (int k = 0; k < (int)globalKnobs.size(); ++k)
         if (const auto& knob = globalKnobs[(size_t)k]; knob != nullptr)
-            addIfVisible (*knob, Kind::GlobalKnob, k, kGlobalKnobNames[(size_t)k], false);
+            addLabelled (*knob, Kind::GlobalKnob, k, kGlobalKnobNames[(size_t)k], false);
     stepMatrix.collectMidiTargets (&midiMapOverlay, items);
     return items;
 }
