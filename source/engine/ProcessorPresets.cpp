@@ -129,8 +129,8 @@ juce::String TindrelAudioProcessor::saveMutatedSnapshot (bool addToFavourites)
 
 bool TindrelAudioProcessor::loadUserPreset (const juce::String& name)
 {
-    const auto legal = PresetLibrary::toLegalPresetName (name);
-    const auto text = presetLibrary.loadUserPresetXml (legal);
+    const auto presetName = PresetLibrary::findUserPresetFile (name).getFileNameWithoutExtension();
+    const auto text = presetLibrary.loadUserPresetXml (name);
     if (text.isEmpty())
         return false;
     const auto xml = PresetLibrary::parseSessionDocument (text);
@@ -155,7 +155,7 @@ bool TindrelAudioProcessor::loadUserPreset (const juce::String& name)
             globalParams.bpm = tempo;
             globalParams.bpmLocked = true;
         }
-        currentUserPresetName = legal;
+        currentUserPresetName = presetName;
         undoStack.clear();
         redoStack.clear();
     }
@@ -167,12 +167,12 @@ bool TindrelAudioProcessor::loadUserPreset (const juce::String& name)
 
 bool TindrelAudioProcessor::deleteUserPreset (const juce::String& name)
 {
+    const auto presetName = PresetLibrary::findUserPresetFile (name).getFileNameWithoutExtension();
     const bool deleted = presetLibrary.deleteUserPreset (name);
     if (deleted && userPresetActive)
     {
-        const auto legal = PresetLibrary::toLegalPresetName (name);
         const juce::SpinLock::ScopedLockType lock (stateLock);
-        if (currentUserPresetName == legal)
+        if (currentUserPresetName == presetName)
             userPresetActive = false;
     }
     return deleted;

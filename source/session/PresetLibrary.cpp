@@ -98,23 +98,34 @@ bool PresetLibrary::saveUserPreset (const juce::String& name, const juce::String
     return fileFor (legal).replaceWithText (xmlText, false, false, "\r\n");
 }
 
+juce::File PresetLibrary::findUserPresetFile (const juce::String& name)
+{
+    // A file renamed by hand may keep characters a typed name loses (a comma,
+    // say); its listed name must still reach it. Only a plain file name inside
+    // the folder is taken as it stands.
+    const auto folder = getUserPresetsDir();
+    if (name.isNotEmpty() && !name.containsAnyOf ("/\\"))
+        if (const auto listed = folder.getChildFile (name + kExtension);
+            listed.existsAsFile() && listed.getParentDirectory() == folder)
+            return listed;
+
+    const auto legal = toLegalPresetName (name);
+    return legal.isEmpty() ? juce::File() : fileFor (legal);
+}
+
 juce::String PresetLibrary::loadUserPresetXml (const juce::String& name) const
 {
-    const auto legal = toLegalPresetName (name);
-    if (legal.isEmpty())
-        return {};
-    return loadSmallFile (fileFor (legal), kMaxPresetFileBytes);
+    return loadSmallFile (findUserPresetFile (name), kMaxPresetFileBytes);
 }
 
 bool PresetLibrary::deleteUserPreset (const juce::String& name)
 {
-    const auto legal = toLegalPresetName (name);
-    if (legal.isEmpty())
+    const auto file = findUserPresetFile (name);
+    if (file == juce::File())
         return false;
-    const auto file = fileFor (legal);
     const bool existed = file.existsAsFile();
     const bool deleted = existed && file.deleteFile();
-    favorites.erase ("user:" + legal);
+    favorites.erase ("user:" + file.getFileNameWithoutExtension());
     saveFavorites();
     return deleted;
 }

@@ -32,6 +32,9 @@ public:
 
     // Only files that hold a session document are listed.
     std::vector<UserPresetEntry> listUserPresets() const;
+    // The file a name stands for: the listed file of exactly that name, else
+    // the legal name's file (which may not exist); no file for an empty name.
+    static juce::File findUserPresetFile (const juce::String& name);
     bool saveUserPreset (const juce::String& name, const juce::String& xmlText);
     juce::String loadUserPresetXml (const juce::String& name) const;
     // True only when a file was really there and is gone now.

@@ -140,6 +140,33 @@ TEST_F (PresetManagement, DeleteReportsWhetherAFileWentAndDropsItsFavourite)
     EXPECT_FALSE (p.deleteUserPreset ("   "));
 }
 
+// Typed names lose characters such as commas, but a file renamed by hand keeps
+// them: its row must still load, show as current and delete.
+TEST_F (PresetManagement, FileRenamedByHandLoadsAndDeletesUnderItsListedName)
+{
+    TindrelAudioProcessor p;
+    p.loadPreset (5);
+    ASSERT_TRUE (p.saveCurrentAsUserPreset ("Kick Snare"));
+    const auto saved = presetFile ("Kick Snare").loadFileAsString();
+    ASSERT_TRUE (presetFile ("Kick, Snare").replaceWithText (saved));
+    ASSERT_TRUE (presetFile ("Kick Snare").deleteFile());
+
+    const auto entries = p.getPresetLibrary().listUserPresets();
+    ASSERT_EQ (entries.size(), 1u);
+    ASSERT_EQ (entries[0].name, "Kick, Snare");
+
+    p.loadPreset (9);
+    ASSERT_TRUE (p.loadUserPreset (entries[0].name));
+    EXPECT_EQ (p.getCurrentProgram(), 5);
+    EXPECT_EQ (p.getCurrentPresetFavoriteKey(), "user:Kick, Snare");
+
+    p.getPresetLibrary().addFavorite ("user:Kick, Snare");
+    EXPECT_TRUE (p.deleteUserPreset (entries[0].name));
+    EXPECT_FALSE (presetFile ("Kick, Snare").exists());
+    EXPECT_FALSE (p.getPresetLibrary().isFavorite ("user:Kick, Snare"));
+    EXPECT_FALSE (p.isUserPresetActive());
+}
+
 TEST_F (PresetManagement, FavouritesFileHoldsSortedKeysWithCarriageReturns)
 {
     PresetLibrary library;
