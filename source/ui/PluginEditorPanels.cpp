@@ -72,7 +72,10 @@ void TindrelAudioProcessorEditor::configurePanels()
 
 void TindrelAudioProcessorEditor::configureOverlays()
 {
-    configureMidiMapOverlay(); // below every other overlay
+    // Added from the bottom up: map mode, the about card, the browser, the popovers.
+    // Each comes to the front when it opens.
+    configureMidiMapOverlay();
+    configureAboutCard();
     presetBrowser.onPresetChanged = [this]
     {
         selectedVoiceIndex = 0;

@@ -251,6 +251,14 @@ TEST_F (EditorHosting, LaysTheAboutAndUpdateCardsOverTheWholeEditorUnderAndAbove
     }
     EXPECT_GT (zOrder (about), zOrder (editor->getStepMatrix()));
 
+    // Opened after the browser has been up, it lies above it, still under the tooltips.
+    editor->getPresetBrowser().open();
+    editor->getPresetBrowser().setVisible (false);
+    about.openAbout();
+    EXPECT_GT (zOrder (about), zOrder (editor->getPresetBrowser()));
+    EXPECT_LT (zOrder (about), zOrder (*findChild<juce::TooltipWindow> (*editor)));
+    about.setVisible (false);
+
     editor->setSize (1600, 1040);
     EXPECT_EQ (about.getBounds(), editor->getLocalBounds());
     EXPECT_EQ (card.getBounds(), editor->getLocalBounds());
