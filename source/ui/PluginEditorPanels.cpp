@@ -2,7 +2,6 @@
 
 #include "engine/lfo/KnobIndex.h"
 #include "ui/EditorKnobFields.h"
-#include "ui/overlays/OverlayPresentation.h"
 
 // The hosted panels (KIT & GROOVE and MASTER & FX) and the preset browser overlay:
 // their callbacks into the editor and the preset stepping shared by the header
@@ -89,7 +88,7 @@ void TindrelAudioProcessorEditor::configureOverlays()
         if (!presetBrowser.isVisible())
             presetBrowser.open();
         else
-            dismissOverlay (presetBrowser, presetBrowser.onClose);
+            presetBrowser.closeBrowser();
     };
     prevPresetButton.onClick = [this] { stepPreset (-1); };
     nextPresetButton.onClick = [this] { stepPreset (1); };
