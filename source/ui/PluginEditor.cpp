@@ -45,7 +45,7 @@ TindrelAudioProcessorEditor::TindrelAudioProcessorEditor (TindrelAudioProcessor&
     configureWorkspaceTabs();
     configurePanels();
     configureOverlays();
-    configureModalCards();
+    configureUpdateCard();
     installStandaloneAppHooks (processorRef);
 
     setWorkspaceView (KitGroove);

@@ -81,7 +81,8 @@ private:
     void configureMidiMapOverlay();
     void showMidiMapOverlay();
     void repaintMidiMapOverlayOnChange();
-    void configureModalCards();
+    void configureAboutCard();
+    void configureUpdateCard();
     void selectVoiceFromPanel (int voice);
     void showVoiceEditInPanels();
     void stepPreset (int delta);

@@ -97,13 +97,14 @@ void TindrelAudioProcessorEditor::repaintMidiMapOverlayOnChange()
 {
     if (!midiMapOverlay.isVisible())
         return;
-    const auto& mapper = processorRef.getMidiMapper();
-    const int revision = mapper.mappingRevision.load();
-    // An armed learn repaints every tick: its badge pulses.
-    if (revision == lastMappingRevision && !mapper.isLearnArmed())
+    const int revision = processorRef.getMidiMapper().mappingRevision.load();
+    if (revision != lastMappingRevision)
+    {
+        lastMappingRevision = revision;
+        midiMapOverlay.repaint(); // badges may have moved anywhere
         return;
-    lastMappingRevision = revision;
-    midiMapOverlay.repaint();
+    }
+    midiMapOverlay.repaintLearnOutlines();
 }
 
 void TindrelAudioProcessorEditor::drainMidiUiActions()

@@ -5,14 +5,14 @@
 // header's update badge.
 namespace Tindrel
 {
-void TindrelAudioProcessorEditor::configureModalCards()
+void TindrelAudioProcessorEditor::configureAboutCard()
 {
     aboutOverlay.onClose = [this] { grabKeyboardFocus(); };
-    // Above the panels, under the popovers and the preset browser.
-    addChildComponent (aboutOverlay,
-                       juce::jmin (getIndexOfChildComponent (&presetBrowser), getIndexOfChildComponent (&exportPopover),
-                                   getIndexOfChildComponent (&knobLfoPopover)));
+    addChildComponent (aboutOverlay);
+}
 
+void TindrelAudioProcessorEditor::configureUpdateCard()
+{
     // The badge shows only while an update is known or downloading; a stale click does nothing.
     statusBadgeButton.onClick = [this]
     {

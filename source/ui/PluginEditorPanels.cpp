@@ -2,7 +2,6 @@
 
 #include "engine/lfo/KnobIndex.h"
 #include "ui/EditorKnobFields.h"
-#include "ui/overlays/OverlayPresentation.h"
 
 // The hosted panels (KIT & GROOVE and MASTER & FX) and the preset browser overlay:
 // their callbacks into the editor and the preset stepping shared by the header
@@ -72,7 +71,10 @@ void TindrelAudioProcessorEditor::configurePanels()
 
 void TindrelAudioProcessorEditor::configureOverlays()
 {
-    configureMidiMapOverlay(); // below every other overlay
+    // Added from the bottom up: map mode, the about card, the browser, the popovers.
+    // Each comes to the front when it opens.
+    configureMidiMapOverlay();
+    configureAboutCard();
     presetBrowser.onPresetChanged = [this]
     {
         selectedVoiceIndex = 0;
@@ -86,7 +88,7 @@ void TindrelAudioProcessorEditor::configureOverlays()
         if (!presetBrowser.isVisible())
             presetBrowser.open();
         else
-            dismissOverlay (presetBrowser, presetBrowser.onClose);
+            presetBrowser.closeBrowser();
     };
     prevPresetButton.onClick = [this] { stepPreset (-1); };
     nextPresetButton.onClick = [this] { stepPreset (1); };

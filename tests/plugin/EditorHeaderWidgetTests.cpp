@@ -118,6 +118,25 @@ TEST_F (EditorPresetPill, HeartOnAModifiedPresetSavesAFavouriteSnapshot)
     EXPECT_FALSE (pill.isFavourite);
 }
 
+TEST_F (EditorPresetPill, NameZoneTogglesTheBrowserAndItsClosingReachesTheEditor)
+{
+    auto& pill = widget<PresetPillButton>();
+    auto& browser = editor->getPresetBrowser();
+    int closes = 0;
+    browser.onClose = [&closes, editorsClose = browser.onClose]
+    {
+        ++closes;
+        editorsClose();
+    };
+
+    pill.onOpenBrowser();
+    EXPECT_TRUE (browser.isVisible());
+    EXPECT_EQ (closes, 0);
+    pill.onOpenBrowser();
+    EXPECT_FALSE (browser.isVisible());
+    EXPECT_EQ (closes, 1);
+}
+
 TEST (RecordedTakeSave, CancelDeletesMovesAppendTheExtensionAndTheTakeIsNeverLost)
 {
     LoopExportTest::ScratchFolder scratch;

@@ -229,6 +229,50 @@ TEST_F (EditorHosting, TimerRepaintsTheLfoPreviewAndTheMapOverlayOnlyWhenMapping
     EXPECT_TRUE (overlaySpy.sawRepaint());
 }
 
+TEST_F (EditorHosting, AnArmedLearnRepaintsOnlyItsOutlinesAndSettlesThemWhenItEnds)
+{
+    auto& overlay = editor->getMidiMapOverlay();
+    const auto pad = makeMidiTarget (MidiTargetKind::PadTrigger, 0);
+    editor->startDirectMidiLearn (pad);
+    runMessageLoop();
+
+    // The first pad shows twice: a node in the sound field and the key of its lane.
+    std::vector<juce::Rectangle<int>> padAreas;
+    for (const auto& item : overlay.targetProvider())
+        if (item.target == pad)
+            padAreas.push_back (item.bounds.expanded (4.0f).getSmallestIntegerContainer());
+    ASSERT_EQ (padAreas.size(), 2u);
+    const auto nearAPad = [&padAreas] (juce::Rectangle<int> area)
+    { return std::any_of (padAreas.begin(), padAreas.end(), [area] (auto pad) { return pad.contains (area); }); };
+    const auto paintOverlay = [&] {
+        return TindrelTest::paintAtSizes (overlay, { { editor->getWidth(), editor->getHeight() } });
+    };
+
+    const auto armed = paintOverlay();
+    auto& spy = RepaintSpy::installOn (overlay);
+    runMessageLoop();
+    ASSERT_TRUE (spy.sawRepaint()) << "the outlines pulse";
+    for (const auto& area : spy.areas)
+        EXPECT_TRUE (nearAPad (area)) << area.toString();
+
+    // A learn may end without a new mapping (a full table): its outlines still settle.
+    processor.getMidiMapper().cancelLearn();
+    spy.areas.clear();
+    runMessageLoop();
+    const auto settled = paintOverlay();
+    int changedOutsideRepaints = 0;
+    for (int y = 0; y < armed.getHeight(); ++y)
+        for (int x = 0; x < armed.getWidth(); ++x)
+            if (armed.getPixelAt (x, y) != settled.getPixelAt (x, y) &&
+                std::none_of (spy.areas.begin(), spy.areas.end(), [x, y] (auto area) { return area.contains (x, y); }))
+                ++changedOutsideRepaints;
+    EXPECT_EQ (changedOutsideRepaints, 0);
+
+    spy.areas.clear();
+    runMessageLoop();
+    EXPECT_FALSE (spy.sawRepaint()) << "settled, nothing pulses";
+}
+
 TEST_F (EditorHosting, LaysTheAboutAndUpdateCardsOverTheWholeEditorUnderAndAboveThePopovers)
 {
     auto& about = editor->getAboutOverlay();
@@ -250,6 +294,14 @@ TEST_F (EditorHosting, LaysTheAboutAndUpdateCardsOverTheWholeEditorUnderAndAbove
         EXPECT_GT (zOrder (card), zOrder (*popover));
     }
     EXPECT_GT (zOrder (about), zOrder (editor->getStepMatrix()));
+
+    // Opened after the browser has been up, it lies above it, still under the tooltips.
+    editor->getPresetBrowser().open();
+    editor->getPresetBrowser().setVisible (false);
+    about.openAbout();
+    EXPECT_GT (zOrder (about), zOrder (editor->getPresetBrowser()));
+    EXPECT_LT (zOrder (about), zOrder (*findChild<juce::TooltipWindow> (*editor)));
+    about.setVisible (false);
 
     editor->setSize (1600, 1040);
     EXPECT_EQ (about.getBounds(), editor->getLocalBounds());

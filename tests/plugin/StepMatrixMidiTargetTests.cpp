@@ -52,7 +52,24 @@ namespace
         EXPECT_EQ (bankC->label, "Bank C");
         EXPECT_EQ (bankC->bounds, (matrix.bankButtons[2].getBounds() + matrix.getPosition()).toFloat());
         EXPECT_TRUE (bankC->compact);
-        EXPECT_FALSE (find (items, MidiTargetKind::AutoFollowBanks, 0)->compact);
+
+        struct ToolbarCase
+        {
+            MidiTargetKind kind;
+            const char* label;
+            bool compact;
+        };
+        for (const auto& c : { ToolbarCase{ MidiTargetKind::AutoFollowBanks, "Auto-Follow Banks", false },
+                               ToolbarCase{ MidiTargetKind::ChainMode, "Pattern Chain Mode", false },
+                               ToolbarCase{ MidiTargetKind::FillVariations, "Fill B-D Variations", true },
+                               ToolbarCase{ MidiTargetKind::RandomizePatternBank, "Randomize Pattern Bank", true },
+                               ToolbarCase{ MidiTargetKind::SequencerLock, "Lock Sequencer", true } })
+        {
+            const auto* item = find (items, c.kind, 0);
+            ASSERT_NE (item, nullptr) << c.label;
+            EXPECT_EQ (item->label, c.label);
+            EXPECT_EQ (item->compact, c.compact) << c.label;
+        }
 
         const auto* mute = find (items, MidiTargetKind::LaneMute, 0);
         ASSERT_NE (mute, nullptr);

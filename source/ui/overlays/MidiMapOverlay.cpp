@@ -3,6 +3,7 @@
 #include "ui/theme/ThemeFont.h"
 #include "ui/theme/ThemePalette.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Tindrel
@@ -29,10 +30,14 @@ namespace
         return Theme::makeFont (compact ? 8.2f : 8.8f, true);
     }
 
+    constexpr float kCornerTickThickness = 1.7f;
+    // How far past an item the corner ticks of a learning or selected item paint:
+    // they sit 1 px outside it, plus half their stroke and a pixel of anti-aliasing.
+    constexpr float kLearnTickReach = 1.0f + kCornerTickThickness / 2.0f + 1.0f;
+
     // Two inward strokes of `length` from each corner of `area`.
     void drawCornerTicks (juce::Graphics& g, juce::Rectangle<float> area, float length)
     {
-        constexpr float thickness = 1.7f;
         const auto left = area.getX();
         const auto right = area.getRight();
         const auto top = area.getY();
@@ -41,8 +46,8 @@ namespace
              { std::array<float, 4>{ left, top, 1.0f, 1.0f }, std::array<float, 4>{ right, top, -1.0f, 1.0f },
                std::array<float, 4>{ left, bottom, 1.0f, -1.0f }, std::array<float, 4>{ right, bottom, -1.0f, -1.0f } })
         {
-            g.drawLine (cornerX, cornerY, cornerX + towardsX * length, cornerY, thickness);
-            g.drawLine (cornerX, cornerY, cornerX, cornerY + towardsY * length, thickness);
+            g.drawLine (cornerX, cornerY, cornerX + towardsX * length, cornerY, kCornerTickThickness);
+            g.drawLine (cornerX, cornerY, cornerX, cornerY + towardsY * length, kCornerTickThickness);
         }
     }
 } // namespace
@@ -212,6 +217,30 @@ juce::Rectangle<float> MidiMapOverlay::getBadgeBounds (const TargetItem& item, c
 
     const auto centredHeight = juce::jmin (height, box.getHeight() - 2.0f);
     return juce::Rectangle<float> (width, centredHeight).withCentre (box.getCentre());
+}
+
+std::vector<juce::Rectangle<int>> MidiMapOverlay::findLearnOutlineAreas() const
+{
+    std::vector<juce::Rectangle<int>> areas;
+    const auto view = readLearnView (mapper);
+    if (!view.armed || !targetProvider)
+        return areas;
+    // A target may show in several places (a pad in the field and in its lane).
+    for (const auto& item : targetProvider())
+        if (view.isLearning (item.target))
+            areas.push_back (item.bounds.expanded (kLearnTickReach).getSmallestIntegerContainer());
+    return areas;
+}
+
+void MidiMapOverlay::repaintLearnOutlines()
+{
+    auto areas = findLearnOutlineAreas();
+    for (const auto& area : repaintedLearnOutlines)
+        if (std::find (areas.begin(), areas.end(), area) == areas.end())
+            repaint (area);
+    for (const auto& area : areas)
+        repaint (area);
+    repaintedLearnOutlines = std::move (areas);
 }
 
 void MidiMapOverlay::paint (juce::Graphics& g)

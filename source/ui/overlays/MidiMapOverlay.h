@@ -50,6 +50,10 @@ public:
     // Where a badge of `text` sits on `item`: top-right on tall items, centred on small ones.
     static juce::Rectangle<float> getBadgeBounds (const TargetItem& item, const juce::String& text);
 
+    // Repaints only the outlines of an armed learn, which pulse, and once more
+    // those of a learn that has ended, so that they settle.
+    void repaintLearnOutlines();
+
     std::function<std::vector<TargetItem>()> targetProvider;
     std::function<std::vector<juce::Rectangle<int>>()> passThroughProvider;
     std::function<void()> onStateChanged;
@@ -59,8 +63,10 @@ private:
     void showTargetMenu (const TargetItem&);
     void notifyStateChanged();
     void paintItem (juce::Graphics&, const TargetItem&, float pulse) const;
+    std::vector<juce::Rectangle<int>> findLearnOutlineAreas() const;
 
     TindrelMidiMapper& mapper;
+    std::vector<juce::Rectangle<int>> repaintedLearnOutlines;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MidiMapOverlay)
 };

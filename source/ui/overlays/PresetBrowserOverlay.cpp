@@ -1,6 +1,7 @@
 #include "ui/overlays/PresetBrowserOverlay.h"
 
 #include "engine/PluginProcessor.h"
+#include "ui/overlays/OverlayPresentation.h"
 #include "ui/theme/Theme.h"
 
 #include <algorithm>
@@ -405,9 +406,7 @@ void PresetBrowserOverlay::textEditorFocusLost (juce::TextEditor&)
 
 void PresetBrowserOverlay::closeBrowser()
 {
-    setVisible (false);
-    if (onClose)
-        onClose();
+    dismissOverlay (*this, onClose);
 }
 
 void PresetBrowserOverlay::setSaveMode (bool shouldSave)

@@ -36,6 +36,8 @@ public:
     void textEditorFocusLost (juce::TextEditor&) override;
 
     void open();
+    // Hides the browser and reports it through onClose.
+    void closeBrowser();
     // Loads the previous (-1) or next (+1) row of the filtered list; `wrap` runs
     // past either end, otherwise the end row loads again.
     void stepRelative (int delta, bool wrap);
@@ -85,7 +87,6 @@ private:
     // Filters the listed presets by group and search text.
     void refilterRows();
 
-    void closeBrowser();
     void setSaveMode (bool shouldSave);
     void toggleSaveMode();
     // Clears the search text without a change notification.

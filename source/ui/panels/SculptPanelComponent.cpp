@@ -321,19 +321,25 @@ void SculptPanelComponent::forEachMidiTarget (const juce::Component* overlay, co
     const auto add =
         [&] (const juce::Component& control, MidiTargetKind kind, int sub, const juce::String& label, float corner, bool compact)
     { sink (inOverlay (control, control.getLocalBounds()), makeMidiTarget (kind, sub), label, corner, compact); };
+    // Kinds without a sub carry their own caption.
+    const auto addCaptioned = [&] (const juce::Component& control, MidiTargetKind kind, bool compact)
+    { add (control, kind, 0, getMidiTargetKindCaption ((int)kind), 6.0f, compact); };
 
     const int padWidth = morphPad->getWidth();
     const int halfWidth = juce::jmax (padWidth / 2 - 2, 0);
-    sink (inOverlay (*morphPad, { 0, 0, halfWidth, morphPad->getHeight() }), makeMidiTarget (MidiTargetKind::MorphSignal),
-          "Morph Signal", 8.0f, false);
-    sink (inOverlay (*morphPad, { padWidth / 2 + 2, 0, halfWidth, morphPad->getHeight() }),
-          makeMidiTarget (MidiTargetKind::MorphWarp), "Morph Warp", 8.0f, false);
-    add (morphDice, MidiTargetKind::RandomizeMorph, 0, "Randomize Morph", 6.0f, true);
-    add (orbitButton, MidiTargetKind::MorphOrbiter, 0, "Morph Orbiter", 6.0f, true);
-    add (orbitRateBox, MidiTargetKind::OrbitRate, 0, "Orbit Rate", 6.0f, true);
-    add (*orbitRadiusBar, MidiTargetKind::OrbitRadius, 0, "Orbit Radius", 6.0f, false);
-    add (filterDice, MidiTargetKind::RandomizeSculptFilter, 0, "Randomize Sculpt Filter", 6.0f, true);
-    add (filterPower, MidiTargetKind::SculptFilterPower, 0, "Sculpt Filter Power", 6.0f, true);
+    const auto padHalf = [&] (int x, MidiTargetKind kind)
+    {
+        sink (inOverlay (*morphPad, { x, 0, halfWidth, morphPad->getHeight() }), makeMidiTarget (kind),
+              getMidiTargetKindCaption ((int)kind), 8.0f, false);
+    };
+    padHalf (0, MidiTargetKind::MorphSignal);
+    padHalf (padWidth / 2 + 2, MidiTargetKind::MorphWarp);
+    addCaptioned (morphDice, MidiTargetKind::RandomizeMorph, true);
+    addCaptioned (orbitButton, MidiTargetKind::MorphOrbiter, true);
+    addCaptioned (orbitRateBox, MidiTargetKind::OrbitRate, true);
+    addCaptioned (*orbitRadiusBar, MidiTargetKind::OrbitRadius, false);
+    addCaptioned (filterDice, MidiTargetKind::RandomizeSculptFilter, true);
+    addCaptioned (filterPower, MidiTargetKind::SculptFilterPower, true);
     for (size_t i = 0; i < filterKnobs.size(); ++i)
         add (*filterKnobs[i], MidiTargetKind::SculptKnob, (int)i, kFilterKnobSpecs[i].learnLabel, 6.0f, false);
 

@@ -14,15 +14,18 @@ void StepMatrixComponent::forEachMidiTarget (const juce::Component* overlay, con
     const auto toolbarItem =
         [&] (const juce::Component& control, MidiTargetKind kind, int sub, const juce::String& label, bool compact)
     { sink (toOverlay (*this, control.getBounds()), makeMidiTarget (kind, sub), label, 6.0f, compact); };
+    // Kinds without a sub carry their own caption.
+    const auto captionedItem = [&] (const juce::Component& control, MidiTargetKind kind, bool compact)
+    { toolbarItem (control, kind, 0, getMidiTargetKindCaption ((int)kind), compact); };
 
     for (int bank = 0; bank < kNumBanks; ++bank)
         toolbarItem (bankButtons[(size_t)bank], MidiTargetKind::BankSelect, bank,
                      "Bank " + bankButtons[(size_t)bank].getButtonText(), true);
-    toolbarItem (followButton, MidiTargetKind::AutoFollowBanks, 0, "Auto-Follow Banks", false);
-    toolbarItem (chainBox, MidiTargetKind::ChainMode, 0, "Pattern Chain Mode", false);
-    toolbarItem (fillButton, MidiTargetKind::FillVariations, 0, "Fill B-D Variations", true);
-    toolbarItem (bankDiceButton, MidiTargetKind::RandomizePatternBank, 0, "Randomize Pattern Bank", true);
-    toolbarItem (seqLockButton, MidiTargetKind::SequencerLock, 0, "Lock Sequencer", true);
+    captionedItem (followButton, MidiTargetKind::AutoFollowBanks, false);
+    captionedItem (chainBox, MidiTargetKind::ChainMode, false);
+    captionedItem (fillButton, MidiTargetKind::FillVariations, true);
+    captionedItem (bankDiceButton, MidiTargetKind::RandomizePatternBank, true);
+    captionedItem (seqLockButton, MidiTargetKind::SequencerLock, true);
 
     // Lanes scrolled out of the viewport offer no target.
     const auto visibleArea = toOverlay (*this, viewport.getBounds());
