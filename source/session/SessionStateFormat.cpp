@@ -137,7 +137,7 @@ namespace
         m.masterGain = readFloat (root, "masterGain", 0.85f);
         m.orbitOn = readBool (root, "orbitOn", false);
         m.orbitRate = readIntIn (root, "orbitRate", 6, 0, kNumRates - 1);
-        m.orbitRadius = readFloatIn (root, "orbitRadius", 0.46f, 0.12f, 0.85f); // the radius the orbiter uses
+        m.orbitRadius = readFloatIn (root, "orbitRadius", kDefaultOrbitRadius, kMinOrbitRadius, kMaxOrbitRadius);
         m.sculptOn = readBool (root, "sculptOn", false);
         m.sculptCutoff = readFloat (root, "sculptCutoff", 0.72f);
         m.sculptReso = readFloat (root, "sculptReso", 0.24f);
