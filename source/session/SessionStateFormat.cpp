@@ -16,27 +16,15 @@ namespace
     const juce::Identifier kMidiMapType{ "TindrelMidiMap" };
     const juce::Identifier kKnobLfosType{ "KnobLfos" };
 
-    using StateAttributes::readBool;
-    using StateAttributes::readFloat;
-    using StateAttributes::readInt;
-
     // Every enumeration and knob is brought into its range as it is read, so
     // nothing downstream (engines, editor tables) ever sees a value the session
     // could not hold. The host-backed values are the processor's to clamp.
-    int readIntIn (const juce::ValueTree& tree, const char* name, int fallback, int low, int high)
-    {
-        return juce::jlimit (low, high, readInt (tree, name, fallback));
-    }
-
-    float readFloatIn (const juce::ValueTree& tree, const char* name, float fallback, float low, float high)
-    {
-        return juce::jlimit (low, high, readFloat (tree, name, fallback));
-    }
-
-    float readUnit (const juce::ValueTree& tree, const char* name, float fallback)
-    {
-        return readFloatIn (tree, name, fallback, 0.0f, 1.0f);
-    }
+    using StateAttributes::readBool;
+    using StateAttributes::readFloat;
+    using StateAttributes::readFloatIn;
+    using StateAttributes::readInt;
+    using StateAttributes::readIntIn;
+    using StateAttributes::readUnit;
 
     void writeFloat (juce::ValueTree& tree, const char* name, float value)
     {
@@ -137,7 +125,7 @@ namespace
         m.masterGain = readFloat (root, "masterGain", 0.85f);
         m.orbitOn = readBool (root, "orbitOn", false);
         m.orbitRate = readIntIn (root, "orbitRate", 6, 0, kNumRates - 1);
-        m.orbitRadius = readFloatIn (root, "orbitRadius", 0.46f, 0.12f, 0.85f); // the radius the orbiter uses
+        m.orbitRadius = readFloatIn (root, "orbitRadius", kDefaultOrbitRadius, kMinOrbitRadius, kMaxOrbitRadius);
         m.sculptOn = readBool (root, "sculptOn", false);
         m.sculptCutoff = readFloat (root, "sculptCutoff", 0.72f);
         m.sculptReso = readFloat (root, "sculptReso", 0.24f);

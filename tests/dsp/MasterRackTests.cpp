@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <bit>
 #include <cfloat>
 #include <climits>
@@ -148,6 +149,24 @@ TEST (MasterRackModulation, OrbiterRadiusHasAFloor)
         EXPECT_NEAR (m.signal, 0.132656f, 1.0e-6f) << radius;
         EXPECT_NEAR (m.alien, 0.156448f, 1.0e-6f) << radius;
     }
+}
+
+TEST (MasterRackModulation, OrbiterRadiusHasACeiling)
+{
+    // A quarter beat in, both macros still move with the radius.
+    const auto signalAndWarpAt = [] (float radius)
+    {
+        RackFixture f;
+        f.fx.orbitOn = true;
+        f.fx.orbitRate = 2;
+        f.fx.orbitRadius = radius;
+        const auto m = f.rack->advanceLfosAndComputeMod (f.fx, f.globals, RackFixture::framesFor (0.25));
+        return std::array{ m.signal, m.alien };
+    };
+    const auto atCeiling = signalAndWarpAt (0.85f);
+    EXPECT_NE (signalAndWarpAt (0.84f), atCeiling);
+    for (float radius : { 0.86f, 3.0f, kInf })
+        EXPECT_EQ (signalAndWarpAt (radius), atCeiling) << radius;
 }
 
 TEST (MasterRackModulation, OutOfRangeIndicesStayInsideTheirTables)

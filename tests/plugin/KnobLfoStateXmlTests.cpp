@@ -103,6 +103,7 @@ TEST (KnobLfoStateXml, ReaderSkipsUnknownKnobsAndClampsValues)
         { R"(<Slot id="7" shape="9" rate="-2"/>)", 7, { true, 4, 0, 0.35f, true } },
         { R"(<Slot id="8" shape="-3" rate="12" depth="3.5" bi="0"/>)", 8, { true, 0, 7, 1.0f, false } },
         { R"(<Slot id="104" depth="-7"/>)", 104, { true, 0, 5, -1.0f, true } },
+        { R"(<Slot id="10" depth="-1e300"/>)", 10, { true, 0, 5, -1.0f, true } }, // beyond float: still clamped
         { R"(<Slot id="9" depth="0.5" bi="1"/>)", 9, { true, 0, 5, 0.5f, true } },
     };
     for (const auto& c : cases)

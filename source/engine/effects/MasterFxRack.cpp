@@ -2,6 +2,7 @@
 
 #include "DspGuards.h"
 #include "OutputStage.h"
+#include "engine/groove/ClockLimits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,9 +12,6 @@ namespace Tindrel
 
 namespace
 {
-    // Rates above this are taken as this, so a wild host value cannot ask for
-    // gigantic delay lines.
-    constexpr double kHighestSampleRate = 768000.0;
     constexpr double kLowestSampleRate = 22050.0;
 
     float effectiveTempo (const GlobalParams& g) noexcept
@@ -24,7 +22,7 @@ namespace
 
 void MasterFxRack::prepare (double newSampleRate)
 {
-    sampleRate = newSampleRate >= kLowestSampleRate ? std::min (newSampleRate, kHighestSampleRate) : kLowestSampleRate;
+    sampleRate = newSampleRate >= kLowestSampleRate ? std::min (newSampleRate, kMaxEngineSampleRate) : kLowestSampleRate;
 
     // 1.6 s of delay, never less than kMinimumSlotLineLength, with a margin of 16 for interpolation.
     const auto seconds = static_cast<int> (1.6 * sampleRate);
@@ -58,9 +56,7 @@ LiveModulationState MasterFxRack::advanceLfosAndComputeMod (const MasterFxParams
     m.tightness = clampUnit (g.tightness);
     m.fxMixScale = 1.0f;
 
-    // A tempo below 10 (or none at all) runs the modulation at 10 bpm.
-    const float tempo = effectiveTempo (g);
-    const double beatsPerSecond = tempo >= 10.0f ? std::min (tempo, 800.0f) / 60.0 : 1.0 / 6.0;
+    const double beatsPerSecond = clockBeatsPerSecond (effectiveTempo (g));
     const double blockSeconds = std::max (numSamples, 1) / sampleRate;
     const double blockBeats = beatsPerSecond * blockSeconds;
 
@@ -73,7 +69,7 @@ LiveModulationState MasterFxRack::advanceLfosAndComputeMod (const MasterFxParams
 float MasterFxRack::runSlots (float* left, float* right, int numFrames, const MasterFxParams& fx, const GlobalParams& g,
                               float mixScale) noexcept
 {
-    const double tempo = clampParam (effectiveTempo (g), 10.0f, 800.0f);
+    const double tempo = clampClockBpm (effectiveTempo (g));
     const auto rate = static_cast<float> (sampleRate);
     float dryThrough = 1.0f;
     for (std::size_t i = 0; i < slots.size(); ++i)

@@ -18,7 +18,7 @@ void Orbiter::apply (const MasterFxParams& fx, double blockBeats, LiveModulation
     if (orbitPhase >= 2.0)
         orbitPhase -= 2.0 * std::floor (orbitPhase * 0.5);
 
-    const float r = clampParam (fx.orbitRadius, 0.12f, 0.85f);
+    const float r = clampParam (fx.orbitRadius, kMinOrbitRadius, kMaxOrbitRadius);
     const float s = m.signal;
     const float a = m.alien;
     const double angle = std::numbers::pi * orbitPhase;

@@ -1,6 +1,7 @@
 #include "SlotDSPState.h"
 
 #include "DspGuards.h"
+#include "engine/groove/ClockLimits.h"
 #include "slots/SlotEffects.h"
 
 #include <algorithm>
@@ -95,7 +96,7 @@ void SlotDSPState::retune (const FxSlotParams& p, double effectiveBpm, const Glo
     t.params.p3 = clampUnit (p.p3);
     t.params.mix = clampUnit (p.mix * mixScale);
 
-    const float bpm = clampParam (static_cast<float> (effectiveBpm), 10.0f, 800.0f);
+    const auto bpm = static_cast<float> (clampClockBpm (effectiveBpm));
     t.context = { sampleRate, 60.0f / bpm, g.keyRoot, static_cast<ScaleType> (g.scale), g.keyLock };
     t.phaseStep = 0.0;
     stepFilterCache.step = -1;

@@ -1,5 +1,7 @@
 #include "LoopExportSettings.h"
 
+#include "engine/groove/ClockLimits.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -10,10 +12,6 @@ namespace
 {
     constexpr float kMaxExportBpm = 1600.0f;
     constexpr double kMinExportSampleRate = 44100.0;
-    constexpr double kMaxExportSampleRate = 768000.0;
-    constexpr double kMinClockBpm = 10.0;
-    constexpr double kMaxClockBpm = 800.0;
-    constexpr double kSlowestBarSeconds = 24.0;
     constexpr int kMinLoopFrames = 4096;
 } // namespace
 
@@ -41,13 +39,15 @@ double exportSampleRateFor (double processorSampleRate) noexcept
 {
     if (!(processorSampleRate >= kMinExportSampleRate))
         return kMinExportSampleRate;
-    return std::min (processorSampleRate, kMaxExportSampleRate);
+    return std::min (processorSampleRate, kMaxEngineSampleRate);
 }
 
 int loopFrameCount (const GlobalParams& sanitizedGlobals, int bars, double sampleRate) noexcept
 {
     const double effectiveBpm = static_cast<double> (sanitizedGlobals.bpm) * speedFactorFor (sanitizedGlobals.speed);
-    const double secondsPerBar = effectiveBpm < kMinClockBpm ? kSlowestBarSeconds : 240.0 / std::min (effectiveBpm, kMaxClockBpm);
+    // Four beats in one division: four over the beats per second rounds twice
+    // and may move a loop's last frame.
+    const double secondsPerBar = 240.0 / clampClockBpm (effectiveBpm);
     const auto frames = std::llround (sanitizeExportBars (bars) * secondsPerBar * exportSampleRateFor (sampleRate));
     return static_cast<int> (std::max<long long> (frames, kMinLoopFrames));
 }

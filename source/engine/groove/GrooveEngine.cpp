@@ -1,5 +1,7 @@
 #include "GrooveEngine.h"
 
+#include "ClockLimits.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -9,10 +11,6 @@ namespace Tindrel
 namespace
 {
     constexpr double kMinSampleRate = 22050.0;
-    // Keeps every step length in samples far inside the int range.
-    constexpr double kMaxSampleRate = 768000.0;
-    constexpr double kMinClockBpm = 10.0;
-    constexpr double kMaxClockBpm = 800.0;
     // Host positions beyond this (decades of music) are treated as garbage.
     constexpr double kMaxHostBeat = 1.0e9;
     constexpr int kStepsPerBar = 16;
@@ -22,14 +20,6 @@ namespace
     constexpr double kBeatTolerance = 1e-9;
 
     constexpr int kPingPongBanks[6] = { 0, 1, 2, 3, 2, 1 };
-
-    // A NaN tempo counts as the slowest clock, an infinite one as the fastest.
-    double clockBeatsPerSecond (double effectiveBpm) noexcept
-    {
-        if (!(effectiveBpm >= kMinClockBpm))
-            return kMinClockBpm / 60.0;
-        return std::min (effectiveBpm, kMaxClockBpm) / 60.0;
-    }
 
     int wrapIndex (long long value, int size) noexcept
     {
@@ -69,7 +59,7 @@ namespace
 
 void GrooveEngine::prepare (double newSampleRate) noexcept
 {
-    sampleRate = newSampleRate > kMinSampleRate ? std::min (newSampleRate, kMaxSampleRate) : kMinSampleRate;
+    sampleRate = newSampleRate > kMinSampleRate ? std::min (newSampleRate, kMaxEngineSampleRate) : kMinSampleRate;
     resetTransport();
 }
 

@@ -18,7 +18,9 @@ namespace
     const juce::Identifier kDepthAttribute{ "depth" };
     const juce::Identifier kBipolarAttribute{ "bi" };
 
+    using StateAttributes::readBool;
     using StateAttributes::readInt;
+    using StateAttributes::readIntIn;
     using StateAttributes::readNumber;
 } // namespace
 
@@ -59,10 +61,12 @@ void fromValueTree (const juce::ValueTree& tree, KnobLfoState& state)
 
         KnobLfoConfig& config = state.slots[(size_t)knob];
         config.enabled = true;
-        config.shape = std::clamp (readInt (child, kShapeAttribute, cleared.shape), 0, kNumLfoShapes - 1);
-        config.rate = std::clamp (readInt (child, kRateAttribute, cleared.rate), 0, kNumRates - 1);
+        config.shape = readIntIn (child, kShapeAttribute, cleared.shape, 0, kNumLfoShapes - 1);
+        config.rate = readIntIn (child, kRateAttribute, cleared.rate, 0, kNumRates - 1);
+        // Clamped before it is narrowed, unlike readFloatIn: a depth beyond the
+        // float range reads as full depth, not as the default.
         config.depth = static_cast<float> (std::clamp (readNumber (child, kDepthAttribute, cleared.depth), -1.0, 1.0));
-        config.bipolar = child.getProperty (kBipolarAttribute, cleared.bipolar);
+        config.bipolar = readBool (child, kBipolarAttribute, cleared.bipolar);
     }
 }
 

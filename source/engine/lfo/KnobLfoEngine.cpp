@@ -1,5 +1,6 @@
 #include "engine/lfo/KnobLfoEngine.h"
 
+#include "engine/groove/ClockLimits.h"
 #include "engine/lfo/KnobIndex.h"
 #include "engine/lfo/KnobLfoTargets.h"
 
@@ -14,11 +15,10 @@ namespace
 {
     double beatsPerSecond (float bpm, SpeedMultiplier speed) noexcept
     {
+        // Multiplied in float, as the rack's modulation does; the clock's limits
+        // keep a NaN tempo from turning a phase NaN.
         const float effectiveBpm = bpm * speedFactorFor (static_cast<int> (speed));
-        // A NaN tempo runs as slowly as any tempo below 10 so that no phase turns NaN.
-        if (!(effectiveBpm >= 10.0f))
-            return 1.0 / 6.0;
-        return static_cast<double> (std::min (effectiveBpm, 800.0f)) / 60.0;
+        return clockBeatsPerSecond (effectiveBpm);
     }
 
     float periodicWave (LfoShape shape, float phase) noexcept

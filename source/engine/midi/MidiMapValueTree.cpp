@@ -21,6 +21,7 @@ namespace
     const juce::Identifier kTargetKind{ "tKind" };
     const juce::Identifier kTargetSub{ "tSub" };
 
+    using StateAttributes::readBool;
     using StateAttributes::readInt;
 
     bool isRestorable (const MidiMappingEntry& entry) noexcept
@@ -76,7 +77,7 @@ void TindrelMidiMapper::fromValueTree (const juce::ValueTree& tree)
             entry.srcKind = readInt (child, kSrcKind, 0);
             entry.ch = readInt (child, kChannel, 0);
             entry.num = readInt (child, kNumber, 0);
-            entry.inv = (bool)child.getProperty (kInvert, false);
+            entry.inv = readBool (child, kInvert, false);
             entry.target = { readInt (child, kTargetKind, 0), readInt (child, kTargetSub, 0) };
             if (isRestorable (entry))
                 restored[(size_t)restoredCount++] = entry;

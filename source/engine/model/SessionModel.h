@@ -200,6 +200,11 @@ struct MasterLfoParams
     friend bool operator== (const MasterLfoParams&, const MasterLfoParams&) = default;
 };
 
+// The radius range the orbiter plays; a restored session is read into it.
+constexpr float kMinOrbitRadius = 0.12f;
+constexpr float kMaxOrbitRadius = 0.85f;
+constexpr float kDefaultOrbitRadius = 0.46f;
+
 struct MasterFxParams
 {
     std::array<FxSlotParams, kNumFxSlots> slots{ {
@@ -210,7 +215,7 @@ struct MasterFxParams
     } };
     bool orbitOn = false;
     int orbitRate = 6;
-    float orbitRadius = 0.46f;
+    float orbitRadius = kDefaultOrbitRadius;
     bool sculptOn = false;
     float sculptCutoff = 0.72f;
     float sculptReso = 0.24f;

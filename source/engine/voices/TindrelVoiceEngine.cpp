@@ -1,5 +1,7 @@
 #include "TindrelVoiceEngine.h"
 
+#include "engine/groove/ClockLimits.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -8,8 +10,6 @@ namespace Tindrel
 
 namespace
 {
-    // Upper guard keeps every length in samples well inside int range.
-    constexpr double kMaximumSampleRate = 768000.0;
     constexpr float kMeterDecay = 0.9965f;
     constexpr float kMixGain = 0.72f;
     constexpr float kSendThreshold = 0.0001f;
@@ -17,7 +17,7 @@ namespace
 
 void TindrelVoiceEngine::prepare (double newSampleRate, int /*maxBlock*/) noexcept
 {
-    sampleRate = std::isfinite (newSampleRate) ? std::clamp (newSampleRate, 22050.0, kMaximumSampleRate) : 48000.0;
+    sampleRate = std::isfinite (newSampleRate) ? std::clamp (newSampleRate, 22050.0, kMaxEngineSampleRate) : 48000.0;
     reset();
 }
 
