@@ -329,11 +329,7 @@ void TindrelAudioProcessorEditor::setWorkspaceView (int view)
 {
     const bool kit = view < MasterFx;
     if (knobLfoPopover.isVisible())
-    {
-        knobLfoPopover.setVisible (false);
-        if (knobLfoPopover.onClose)
-            knobLfoPopover.onClose();
-    }
+        knobLfoPopover.close();
     workspaceView = kit ? KitGroove : MasterFx;
     kitGrooveTab.setToggleState (kit, juce::dontSendNotification);
     masterFxTab.setToggleState (!kit, juce::dontSendNotification);

@@ -131,9 +131,7 @@ void TindrelAudioProcessorEditor::toggleExportPopover()
         exportPopover.toFront (true);
         return;
     }
-    exportPopover.setVisible (false);
-    if (exportPopover.onClose)
-        exportPopover.onClose();
+    exportPopover.close();
 }
 
 void TindrelAudioProcessorEditor::stepPreset (int delta)

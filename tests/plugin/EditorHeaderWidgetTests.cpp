@@ -123,11 +123,7 @@ TEST_F (EditorPresetPill, NameZoneTogglesTheBrowserAndItsClosingReachesTheEditor
     auto& pill = widget<PresetPillButton>();
     auto& browser = editor->getPresetBrowser();
     int closes = 0;
-    browser.onClose = [&closes, editorsClose = browser.onClose]
-    {
-        ++closes;
-        editorsClose();
-    };
+    countCloses (browser.onClose, closes);
 
     pill.onOpenBrowser();
     EXPECT_TRUE (browser.isVisible());

@@ -86,18 +86,24 @@ TEST_F (EditorHosting, HostsEachPanelInItsOwnViewAndStepsPresetsFromTheHeaderArr
     EXPECT_TRUE (pumpUntil ([&] { return processor.getCurrentProgram() == before; }));
 }
 
-TEST_F (EditorHosting, ExportButtonTogglesItsPopoverAndKnobLfoRequestsOpenThePopover)
+TEST_F (EditorHosting, ExportButtonTogglesItsPopoverAndKnobLfoRequestsOpenThePopoverAndTheirClosingReachesTheEditor)
 {
     auto& exportPopover = editor->getExportPopover();
+    int exportCloses = 0;
+    countCloses (exportPopover.onClose, exportCloses);
     EXPECT_FALSE (exportPopover.isVisible());
     textButton ("EXPORT").triggerClick();
     runMessageLoop();
     EXPECT_TRUE (exportPopover.isVisible());
+    EXPECT_EQ (exportCloses, 0);
     textButton ("EXPORT").triggerClick();
     runMessageLoop();
     EXPECT_FALSE (exportPopover.isVisible());
+    EXPECT_EQ (exportCloses, 1);
 
     auto& lfo = editor->getKnobLfoPopover();
+    int lfoCloses = 0;
+    countCloses (lfo.onClose, lfoCloses);
     EXPECT_FALSE (lfo.isVisible());
     auto& signal = knob ("SIGNAL");
     ASSERT_TRUE (signal.onLfoRequested != nullptr);
@@ -105,10 +111,14 @@ TEST_F (EditorHosting, ExportButtonTogglesItsPopoverAndKnobLfoRequestsOpenThePop
     EXPECT_TRUE (lfo.isVisible());
     EXPECT_EQ (lfo.knobIndex, 80);
 
-    // Switching to MASTER & FX closes it.
+    // Switching to MASTER & FX closes it; switching with it closed reports nothing.
     textButton ("MASTER & FX").triggerClick();
     runMessageLoop();
     EXPECT_FALSE (lfo.isVisible());
+    EXPECT_EQ (lfoCloses, 1);
+    textButton ("KIT & GROOVE").triggerClick();
+    runMessageLoop();
+    EXPECT_EQ (lfoCloses, 1);
     processor.setKnobLfoConfig (80, {}); // leave no LFO running
 }
 TEST_F (EditorHosting, MapModeOutlinesTheControlsOfTheShownViewAboveItsPanels)

@@ -99,6 +99,16 @@ inline std::vector<juce::String> describeMenu (const juce::PopupMenu& menu)
     return lines;
 }
 
+// Counts the closes an overlay reports and still hands each to the editor.
+inline void countCloses (std::function<void()>& onClose, int& closes)
+{
+    onClose = [&closes, editorsClose = onClose]
+    {
+        ++closes;
+        editorsClose();
+    };
+}
+
 // A prepared processor with its real editor, created through createEditor as a host would.
 struct EditorFixture : ::testing::Test
 {

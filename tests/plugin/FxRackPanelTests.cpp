@@ -276,6 +276,7 @@ TEST_F (FxRackPanel, MidiTargetsListPanelThenCardControlsInOverlayCoordinates)
     EXPECT_EQ (items[0].label, "FX Rack Dry Level");
     EXPECT_EQ (items[0].bounds, panel.drySlider.getBounds().getUnion (panel.dryLabelBounds).translated (12, 400).toFloat());
     EXPECT_EQ (items[1].target, makeMidiTarget (MidiTargetKind::RandomizeFxRack));
+    EXPECT_EQ (items[1].label, "Randomize FX Rack");
     EXPECT_EQ (items[8].label, "FX 2 Randomize");
     EXPECT_TRUE (items[8].compact);
     EXPECT_EQ (items[12].label, "FX 2 FEEDBACK");

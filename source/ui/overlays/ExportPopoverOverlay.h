@@ -60,6 +60,8 @@ public:
     // What the dialog's answer does: nothing for an empty (cancelled) choice, else the
     // kind's extension is made sure of and the loop rendered into it.
     bool exportToChosenFile (ExportKind, const juce::File& chosen, int bars);
+    // Hides the popover and reports it through onClose.
+    void close();
 
     std::function<void()> onClose;
 
@@ -78,7 +80,6 @@ public:
 
 private:
     void refreshToggles();
-    void close();
     void saveWithDialog (ExportKind);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ExportPopoverOverlay)

@@ -45,6 +45,8 @@ public:
     // Opening a knob's LFO also switches it on; indices outside 0..104 open nothing.
     void openForKnob (int knobIndexToEdit, const juce::String& knobTitle, juce::Rectangle<int> knobBoundsInEditor);
     void syncControls();
+    // Hides the popover and reports it through onClose.
+    void close();
 
     // Signed length of the live bar in the preview: the knob's LFO output doubled,
     // limited to 42 % of the well height each way and never shorter than 2 px.
@@ -75,7 +77,6 @@ private:
     // Reads the knob's config, lets `change` edit it, writes it back and reports it.
     template <typename Change>
     void editConfig (Change&& change);
-    void close();
     void paintPreview (juce::Graphics&, const KnobLfoConfig&);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KnobLfoPopoverOverlay)

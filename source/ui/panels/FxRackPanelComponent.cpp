@@ -89,9 +89,11 @@ void FxRackPanelComponent::visitMidiTargets (const juce::Component* overlay, con
     else if (!dryLabelBounds.isEmpty())
         dryArea = dryArea.getUnion (dryLabelBounds);
 
-    visit (toOverlay (dryArea), makeMidiTarget (MidiTargetKind::FxRackDryLevel), "FX Rack Dry Level", 6.0f, false);
-    visit (toOverlay (randomizeButton.getBounds()), makeMidiTarget (MidiTargetKind::RandomizeFxRack), "Randomize FX Rack", 6.0f,
-           false);
+    // Kinds without a sub carry their own caption.
+    const auto visitCaptioned = [&] (juce::Rectangle<int> area, MidiTargetKind kind)
+    { visit (toOverlay (area), makeMidiTarget (kind), getMidiTargetKindCaption ((int)kind), 6.0f, false); };
+    visitCaptioned (dryArea, MidiTargetKind::FxRackDryLevel);
+    visitCaptioned (randomizeButton.getBounds(), MidiTargetKind::RandomizeFxRack);
 
     for (const auto& card : slotCards)
         card->visitMidiTargets (overlay, visit);
