@@ -13,7 +13,6 @@ void TindrelAudioProcessorEditor::selectVoiceFromPanel (int voice)
     const int count = juce::jmax (1, processorRef.getActiveVoiceCount());
     selectedVoiceIndex = juce::jlimit (0, count - 1, voice);
     const int slot = juce::jlimit (0, kNumVoices - 1, selectedVoiceIndex);
-    processorRef.getMidiMapper().selectedVoice.store (slot);
     stepMatrix.selectedLane = slot;
     soundField.selectedVoice = slot;
     stepMatrix.repaint();

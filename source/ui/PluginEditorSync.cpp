@@ -64,6 +64,9 @@ void TindrelAudioProcessorEditor::syncHeaderBar()
 
 void TindrelAudioProcessorEditor::syncVoiceInspector()
 {
+    // Mapped voice knobs drive the voice shown here, also after a preset load,
+    // a reset, fewer voices or a reopened window moved the selection.
+    processorRef.getMidiMapper().selectedVoice.store (clampedSelectedVoice());
     const auto voice = processorRef.getVoiceParams (selectedVoiceIndex);
     roleBox.setSelectedId (voice.role + 1, juce::dontSendNotification);
 

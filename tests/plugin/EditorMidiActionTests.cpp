@@ -217,6 +217,41 @@ TEST_F (EditorMidiActions, ClickingAnOutlineLearnsTheNextControllerAndTheOverlay
     EXPECT_FALSE (textButton ("MIDI MAP").getToggleState());
 }
 
+TEST_F (EditorMidiActions, MappedVoiceKnobsDriveTheVoiceTheInspectorShows)
+{
+    learnController (*this, makeMidiTarget (MidiTargetKind::VoiceKnob, kVoiceKnobLevel));
+    auto& mapper = processor.getMidiMapper();
+    const std::vector<std::pair<const char*, std::function<void()>>> moves{
+        { "next preset", [&] { mapper.pendingActions |= midiActionMask (MidiActionBit::NextPreset); } },
+        { "fewer voices",
+          [&]
+          {
+              auto globals = processor.getGlobalParams();
+              globals.activeVoiceCount = 3;
+              processor.setGlobalParams (globals);
+              mapper.pendingActions |= midiActionMask (MidiActionBit::MappedValueChanged);
+          } },
+        { "reopened editor", [&] { openEditor(); } },
+    };
+    for (const auto& [name, moveSelection] : moves)
+    {
+        auto globals = processor.getGlobalParams();
+        globals.activeVoiceCount = kNumVoices;
+        processor.setGlobalParams (globals);
+        editor->getSoundField().onVoiceSelected (7);
+        moveSelection();
+        editor->drainMidiUiActions();
+        ASSERT_NE (editor->getSelectedVoiceIndex(), 7) << name;
+
+        const int shown = editor->getSelectedVoiceIndex();
+        auto voice = processor.getVoiceParams (shown);
+        voice.level = 0.3f;
+        processor.setVoiceParams (shown, voice);
+        sendController (*this, 21, 127);
+        EXPECT_FLOAT_EQ (processor.getVoiceParams (shown).level, 1.0f) << name;
+    }
+}
+
 std::vector<juce::String> menuCaptions (const juce::PopupMenu& menu)
 {
     std::vector<juce::String> captions;
