@@ -6,6 +6,8 @@
 #include "ui/header/PresetPillButton.h"
 #include "ui/header/RecordedTake.h"
 
+#include <sys/stat.h>
+
 using namespace EditorTesting;
 
 namespace
@@ -163,6 +165,43 @@ TEST (RecordedTakeSave, CancelDeletesMovesAppendTheExtensionAndTheTakeIsNeverLos
     take = makeTake();
     EXPECT_EQ (finishRecordedTakeSave (take, take), take); // choosing the take itself keeps it
     EXPECT_EQ (take.loadFileAsString(), "RIFF audio bytes");
+}
+
+TEST (RecordedTakeSave, ATakeCopiedToAFullDiskIsKept)
+{
+    // Takes live in the temporary folder, often another file system than the
+    // chosen folder, so saving one copies it; a disk that fills up during the
+    // copy must neither pass for a saved take nor cost the take.
+    LoopExportTest::ScratchFolder scratch;
+    const juce::File otherDisk ("/dev/shm");
+    const auto deviceOf = [] (const juce::File& folder) -> long long
+    {
+        struct stat info
+        {
+        };
+        return stat (folder.getFullPathName().toRawUTF8(), &info) == 0 ? (long long)info.st_dev : -1;
+    };
+    if (deviceOf (otherDisk) < 0 || deviceOf (otherDisk) == deviceOf (scratch.folder))
+        GTEST_SKIP() << "needs /dev/shm on a file system of its own";
+
+    const auto take = otherDisk.getChildFile ("RecordedTakeTest_" + juce::Uuid().toDashedString() + ".wav");
+    juce::MemoryBlock audio (256 * 1024);
+    for (size_t i = 0; i < audio.getSize(); ++i)
+        audio[i] = (char)(i * 7);
+    ASSERT_TRUE (take.replaceWithData (audio.getData(), audio.getSize()));
+    const auto chosen = scratch.file ("Groove.wav");
+
+    {
+        const LoopExportTest::FileSizeLimit limit (64 * 1024);
+        EXPECT_EQ (finishRecordedTakeSave (take, chosen), take);
+    }
+    EXPECT_EQ (LoopExportTest::bytesOf (take), audio);
+    EXPECT_EQ (LoopExportTest::countFilesIn (scratch.folder), 0);
+
+    EXPECT_EQ (finishRecordedTakeSave (take, chosen), chosen);
+    EXPECT_EQ (LoopExportTest::bytesOf (chosen), audio);
+    EXPECT_FALSE (take.exists());
+    take.deleteFile();
 }
 
 TEST (RecordedTakeSave, OnlyTakesHoldingAudioAreOffered)

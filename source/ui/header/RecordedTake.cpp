@@ -1,7 +1,10 @@
 #include "ui/header/RecordedTake.h"
 
+#include "engine/export/ExportFiles.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <cstdio>
 #include <memory>
 
 namespace Tindrel
@@ -9,6 +12,26 @@ namespace Tindrel
 namespace
 {
     constexpr juce::int64 kBareWavHeaderBytes = 44;
+
+    // A move within one file system. juce::File::moveFileTo falls back to a copy
+    // that ignores failed writes, so the fallback is ours (copyChecked).
+    bool renameFile (const juce::File& from, const juce::File& to)
+    {
+        return std::rename (from.getFullPathName().toRawUTF8(), to.getFullPathName().toRawUTF8()) == 0;
+    }
+
+    // Copies through a hidden sibling of target, so a full disk leaves no partial file behind.
+    bool copyChecked (const juce::File& source, const juce::File& target)
+    {
+        return writeFileReplacing (target,
+                                   [&source] (std::unique_ptr<juce::FileOutputStream> out)
+                                   {
+                                       juce::FileInputStream in (source);
+                                       const auto size = source.getSize();
+                                       return in.openedOk() && out->writeFromInputStream (in, -1) == size &&
+                                              flushStreamChecked (*out) && out->getPosition() == size;
+                                   });
+    }
 } // namespace
 
 bool isRecordedTakeWorthSaving (const juce::File& take)
@@ -39,9 +62,9 @@ juce::File finishRecordedTakeSave (const juce::File& take, const juce::File& cho
     if (target == take) // replacing "the file there" would delete the take itself
         return take;
     target.deleteFile();
-    if (take.moveFileTo (target))
+    if (renameFile (take, target))
         return target;
-    if (!take.copyFileTo (target))
+    if (!copyChecked (take, target))
         return take;
     take.deleteFile();
     return target;
