@@ -230,6 +230,9 @@ void SoftwareUpdateManager::setAutoCheckUpdates (bool shouldCheck)
 
 void SoftwareUpdateManager::loadUpdateStateFromDisk()
 {
+    // Held from reading to applying: a reply applied meanwhile must not be overwritten by
+    // the older file, nor saved back as that older file.
+    const juce::ScopedLock fileLock (stateFileLock);
     const auto file = getUpdateStateFile();
     if (!file.existsAsFile() || file.getSize() > kMaxStateFileBytes)
         return;
@@ -306,6 +309,7 @@ void SoftwareUpdateManager::updateVersionInfoFromResponse (const juce::var& repl
         return;
 
     const auto newer = isRemoteUpdateNewer (getInstalledVersion(), kInstalledBuild, latestVersion, latestBuild);
+    const juce::ScopedLock fileLock (stateFileLock);
     {
         const juce::ScopedLock lock (updateInfoLock);
         versionInfo.latestVersion = latestVersion;

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 using orvan::SoftwareUpdateManager;
 using orvan::UpdateUrlPolicy;
 using namespace TindrelTest;
@@ -206,6 +209,33 @@ TEST_F (UpdateManager, ChangeCounterMovesOnAppliedRepliesAndSwitchesOnly)
 
     manager->loadUpdateStateFromDisk();
     EXPECT_EQ (manager->changeCounter.load(), counter);
+}
+
+TEST_F (UpdateManager, ReadingTheStateFileWhileAReplyIsAppliedKeepsTheReply)
+{
+    // The overlay reloads the file on the message thread while a check may be applying a reply.
+    auto manager = makeManager();
+    std::atomic<bool> applying{ true };
+    std::thread reader (
+        [&]
+        {
+            while (applying.load())
+                manager->loadUpdateStateFromDisk();
+        });
+
+    int lostReplies = 0;
+    for (int build = 50; build < 250; ++build)
+    {
+        manager->updateVersionInfoFromResponse (
+            parseJson (R"({"latest_version":"1.0.0","latest_build":)" + juce::String (build) + "}"));
+        if (manager->getLatestBuildNumber() != build || !manager->updateAvailable.load())
+            ++lostReplies;
+    }
+    applying = false;
+    reader.join();
+
+    EXPECT_EQ (lostReplies, 0);
+    EXPECT_EQ (static_cast<int> (savedState()["latest_build"]), 249);
 }
 
 TEST_F (UpdateManager, StateFileReadingKeepsDefaultsForWhatIsMissingOrBroken)
