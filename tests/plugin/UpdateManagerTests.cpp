@@ -238,6 +238,26 @@ TEST_F (UpdateManager, ReadingTheStateFileWhileAReplyIsAppliedKeepsTheReply)
     EXPECT_EQ (static_cast<int> (savedState()["latest_build"]), 249);
 }
 
+TEST_F (UpdateManager, EverythingAVersionReplyMaySaveIsReadBack)
+{
+    // Release notes as long as a version reply may be, of a character the file writes as six.
+    const auto maxReplyBytes = localUpdateSettings (nullptr).maxVersionReplyBytes;
+    const auto notes = "Snares" + juce::String::repeatedString ("\x01", (int)maxReplyBytes - 64) + ".";
+    const auto reply = R"({"latest_version":"1.0.1","release_notes":")" + notes + "\"}";
+    ASSERT_LE (reply.getNumBytesAsUTF8(), (size_t)maxReplyBytes);
+
+    auto manager = makeManager();
+    manager->setAutoCheckUpdates (false);
+    manager->updateVersionInfoFromResponse (parseJson (reply));
+    ASSERT_EQ (manager->getLatestReleaseNotes().length(), notes.length());
+
+    manager.reset();
+    auto reloaded = makeManager();
+    EXPECT_FALSE (reloaded->autoCheckUpdates.load());
+    EXPECT_TRUE (reloaded->updateAvailable.load());
+    EXPECT_TRUE (reloaded->getLatestReleaseNotes() == notes);
+}
+
 TEST_F (UpdateManager, StateFileReadingKeepsDefaultsForWhatIsMissingOrBroken)
 {
     const auto file = SoftwareUpdateManager::getUpdateStateFile();
