@@ -14,8 +14,11 @@ namespace orvan
 {
 namespace
 {
-    // A state file larger than this is not ours; it is ignored rather than read into memory.
-    constexpr juce::int64 kMaxStateFileBytes = 64 * 1024;
+    // The state file holds at most one version reply's values, which escaping can grow to
+    // six bytes per byte, and our own settings' addresses. A larger file is not ours; it is
+    // ignored rather than read into memory.
+    constexpr juce::int64 kStateFileEscapeGrowth = 6;
+    constexpr juce::int64 kStateFileOwnBytes = 64 * 1024;
 
     juce::String readTrimmedString (const juce::var& object, const char* key)
     {
@@ -230,8 +233,12 @@ void SoftwareUpdateManager::setAutoCheckUpdates (bool shouldCheck)
 
 void SoftwareUpdateManager::loadUpdateStateFromDisk()
 {
+    // Held from reading to applying: a reply applied meanwhile must not be overwritten by
+    // the older file, nor saved back as that older file.
+    const juce::ScopedLock fileLock (stateFileLock);
     const auto file = getUpdateStateFile();
-    if (!file.existsAsFile() || file.getSize() > kMaxStateFileBytes)
+    const auto maxStateFileBytes = kStateFileEscapeGrowth * settings.maxVersionReplyBytes + kStateFileOwnBytes;
+    if (!file.existsAsFile() || file.getSize() > maxStateFileBytes)
         return;
 
     const auto text = file.loadFileAsString();
@@ -306,6 +313,7 @@ void SoftwareUpdateManager::updateVersionInfoFromResponse (const juce::var& repl
         return;
 
     const auto newer = isRemoteUpdateNewer (getInstalledVersion(), kInstalledBuild, latestVersion, latestBuild);
+    const juce::ScopedLock fileLock (stateFileLock);
     {
         const juce::ScopedLock lock (updateInfoLock);
         versionInfo.latestVersion = latestVersion;

@@ -123,7 +123,8 @@ private:
     juce::CriticalSection updateInfoLock;
     VersionInfo versionInfo;
 
-    // Serialises whole state-file writes, so the last applied reply is the one on disk.
+    // Serialises whole state-file reads and writes with the replies they belong to, so the
+    // last applied reply is the one in memory and on disk.
     juce::CriticalSection stateFileLock;
 
     std::unique_ptr<UpdateCheckWorker> checkWorker;

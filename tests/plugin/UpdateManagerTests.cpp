@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 using orvan::SoftwareUpdateManager;
 using orvan::UpdateUrlPolicy;
 using namespace TindrelTest;
@@ -206,6 +209,53 @@ TEST_F (UpdateManager, ChangeCounterMovesOnAppliedRepliesAndSwitchesOnly)
 
     manager->loadUpdateStateFromDisk();
     EXPECT_EQ (manager->changeCounter.load(), counter);
+}
+
+TEST_F (UpdateManager, ReadingTheStateFileWhileAReplyIsAppliedKeepsTheReply)
+{
+    // The overlay reloads the file on the message thread while a check may be applying a reply.
+    auto manager = makeManager();
+    std::atomic<bool> applying{ true };
+    std::thread reader (
+        [&]
+        {
+            while (applying.load())
+                manager->loadUpdateStateFromDisk();
+        });
+
+    int lostReplies = 0;
+    for (int build = 50; build < 250; ++build)
+    {
+        manager->updateVersionInfoFromResponse (
+            parseJson (R"({"latest_version":"1.0.0","latest_build":)" + juce::String (build) + "}"));
+        if (manager->getLatestBuildNumber() != build || !manager->updateAvailable.load())
+            ++lostReplies;
+    }
+    applying = false;
+    reader.join();
+
+    EXPECT_EQ (lostReplies, 0);
+    EXPECT_EQ (static_cast<int> (savedState()["latest_build"]), 249);
+}
+
+TEST_F (UpdateManager, EverythingAVersionReplyMaySaveIsReadBack)
+{
+    // Release notes as long as a version reply may be, of a character the file writes as six.
+    const auto maxReplyBytes = localUpdateSettings (nullptr).maxVersionReplyBytes;
+    const auto notes = "Snares" + juce::String::repeatedString ("\x01", (int)maxReplyBytes - 64) + ".";
+    const auto reply = R"({"latest_version":"1.0.1","release_notes":")" + notes + "\"}";
+    ASSERT_LE (reply.getNumBytesAsUTF8(), (size_t)maxReplyBytes);
+
+    auto manager = makeManager();
+    manager->setAutoCheckUpdates (false);
+    manager->updateVersionInfoFromResponse (parseJson (reply));
+    ASSERT_EQ (manager->getLatestReleaseNotes().length(), notes.length());
+
+    manager.reset();
+    auto reloaded = makeManager();
+    EXPECT_FALSE (reloaded->autoCheckUpdates.load());
+    EXPECT_TRUE (reloaded->updateAvailable.load());
+    EXPECT_TRUE (reloaded->getLatestReleaseNotes() == notes);
 }
 
 TEST_F (UpdateManager, StateFileReadingKeepsDefaultsForWhatIsMissingOrBroken)
