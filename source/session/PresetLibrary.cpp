@@ -1,5 +1,6 @@
 #include "PresetLibrary.h"
 
+#include "engine/export/ExportFiles.h"
 #include "engine/state/XmlParseGuard.h"
 
 namespace Tindrel
@@ -16,6 +17,14 @@ namespace
     juce::String loadSmallFile (const juce::File& file, juce::int64 maxBytes)
     {
         return file.existsAsFile() && file.getSize() <= maxBytes ? file.loadFileAsString() : juce::String();
+    }
+
+    // replaceWithText ignores a failed write and moves the cut-off text over the
+    // file it replaces; this keeps that file unless every byte reached the disk.
+    bool replaceWithCrLfText (const juce::File& target, const juce::String& text)
+    {
+        return writeFileReplacing (target, [&text] (std::unique_ptr<juce::FileOutputStream> stream)
+                                   { return stream->writeText (text, false, false, "\r\n") && flushStreamChecked (*stream); });
     }
 
     juce::File favoritesFile()
@@ -95,7 +104,7 @@ bool PresetLibrary::saveUserPreset (const juce::String& name, const juce::String
     const auto legal = toLegalPresetName (name);
     if (legal.isEmpty() || xmlText.isEmpty())
         return false;
-    return fileFor (legal).replaceWithText (xmlText, false, false, "\r\n");
+    return replaceWithCrLfText (fileFor (legal), xmlText);
 }
 
 juce::File PresetLibrary::findUserPresetFile (const juce::String& name)
@@ -145,7 +154,7 @@ void PresetLibrary::saveFavorites() const
     juce::String text;
     for (const auto& key : favorites)
         text << key << "\n";
-    favoritesFile().replaceWithText (text, false, false, "\r\n");
+    replaceWithCrLfText (favoritesFile(), text);
 }
 
 bool PresetLibrary::toggleFavorite (const juce::String& key)

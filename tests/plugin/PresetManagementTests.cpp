@@ -1,3 +1,4 @@
+#include "LoopExportTestSupport.h"
 #include "engine/PluginProcessor.h"
 #include "session/PresetLibrary.h"
 
@@ -165,6 +166,34 @@ TEST_F (PresetManagement, FileRenamedByHandLoadsAndDeletesUnderItsListedName)
     EXPECT_FALSE (presetFile ("Kick, Snare").exists());
     EXPECT_FALSE (p.getPresetLibrary().isFavorite ("user:Kick, Snare"));
     EXPECT_FALSE (p.isUserPresetActive());
+}
+
+// A write that fails part way (a full disk) must neither pass for a save nor
+// leave a cut-off file in place of the one it was replacing.
+TEST_F (PresetManagement, AFailedWriteKeepsThePresetAndFavouritesFilesItWouldReplace)
+{
+    TindrelAudioProcessor p;
+    ASSERT_TRUE (p.saveCurrentAsUserPreset ("Kit"));
+    auto& library = p.getPresetLibrary();
+    for (const char* key : { "factory:Alpha", "factory:Beta", "factory:Gamma", "user:Kit" })
+        library.toggleFavorite (key);
+    const auto favouritesFile = PresetLibrary::getLibraryRootDir().getChildFile ("favorites.txt");
+    const auto presetText = presetFile ("Kit").loadFileAsString();
+    const auto favouritesText = favouritesFile.loadFileAsString();
+    p.loadPreset (7);
+    p.mutateSounds();
+
+    {
+        const LoopExportTest::FileSizeLimit limit (16);
+        EXPECT_FALSE (p.saveCurrentAsUserPreset ("Kit"));
+        EXPECT_TRUE (p.saveMutatedSnapshot (false).isEmpty());
+        library.toggleFavorite ("factory:Delta");
+    }
+    EXPECT_EQ (presetFile ("Kit").loadFileAsString(), presetText);
+    EXPECT_EQ (favouritesFile.loadFileAsString(), favouritesText);
+    EXPECT_FALSE (p.isUserPresetActive());
+    EXPECT_TRUE (p.isSessionModified());
+    EXPECT_EQ (LoopExportTest::countFilesIn (PresetLibrary::getUserPresetsDir()), 1);
 }
 
 TEST_F (PresetManagement, FavouritesFileHoldsSortedKeysWithCarriageReturns)
