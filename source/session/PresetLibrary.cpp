@@ -27,6 +27,13 @@ namespace
                                    { return stream->writeText (text, false, false, "\r\n") && flushStreamChecked (*stream); });
     }
 
+    // getChildFile takes a name starting with '~' for a path from a home folder,
+    // so a preset named "~Dub" could be neither saved nor found in the folder.
+    juce::File fileInFolder (const juce::File& folder, const juce::String& fileName)
+    {
+        return juce::File (juce::File::addTrailingSeparator (folder.getFullPathName()) + fileName);
+    }
+
     juce::File favoritesFile()
     {
         return PresetLibrary::getLibraryRootDir().getChildFile ("favorites.txt");
@@ -85,7 +92,7 @@ juce::String PresetLibrary::toLegalPresetName (const juce::String& name)
 
 juce::File PresetLibrary::fileFor (const juce::String& legalName)
 {
-    return getUserPresetsDir().getChildFile (legalName + kExtension);
+    return fileInFolder (getUserPresetsDir(), legalName + kExtension);
 }
 
 std::vector<UserPresetEntry> PresetLibrary::listUserPresets() const
@@ -114,7 +121,7 @@ juce::File PresetLibrary::findUserPresetFile (const juce::String& name)
     // the folder is taken as it stands.
     const auto folder = getUserPresetsDir();
     if (name.isNotEmpty() && !name.containsAnyOf ("/\\"))
-        if (const auto listed = folder.getChildFile (name + kExtension);
+        if (const auto listed = fileInFolder (folder, name + kExtension);
             listed.existsAsFile() && listed.getParentDirectory() == folder)
             return listed;
 

@@ -15,9 +15,11 @@ protected:
     void SetUp() override { PresetLibrary::getLibraryRootDir().deleteRecursively(); }
     void TearDown() override { PresetLibrary::getLibraryRootDir().deleteRecursively(); }
 
+    // Built by hand: getChildFile would take a name starting with '~' for a home folder.
     static juce::File presetFile (const juce::String& name)
     {
-        return PresetLibrary::getUserPresetsDir().getChildFile (name + ".tlpreset");
+        return juce::File (juce::File::addTrailingSeparator (PresetLibrary::getUserPresetsDir().getFullPathName()) + name +
+                           ".tlpreset");
     }
 };
 
@@ -75,7 +77,8 @@ TEST_F (PresetManagement, NamesStayOnOneLineInsideTheUserPresetFolder)
     };
     const Case cases[] = {
         { "../escape", "escape" }, { "a/b\\c", "abc" }, { "line\nbreak\ttab", "line break tab" },
-        { "   ", nullptr },        { "..", nullptr },   { "", nullptr },
+        { "~Night", "~Night" },    { "   ", nullptr },  { "..", nullptr },
+        { "", nullptr },
     };
     TindrelAudioProcessor p;
     for (const auto& c : cases)
@@ -84,12 +87,24 @@ TEST_F (PresetManagement, NamesStayOnOneLineInsideTheUserPresetFolder)
         const bool saved = p.saveCurrentAsUserPreset (c.name);
         EXPECT_EQ (saved, c.expectedFile != nullptr);
         if (c.expectedFile != nullptr)
+        {
             EXPECT_TRUE (presetFile (c.expectedFile).existsAsFile());
+            EXPECT_TRUE (p.loadUserPreset (c.expectedFile));
+            EXPECT_EQ (p.getCurrentPresetDisplayName(), c.expectedFile);
+        }
     }
     // Nothing was written outside the folder.
     EXPECT_FALSE (PresetLibrary::getLibraryRootDir().getChildFile ("escape.tlpreset").exists());
+    juce::StringArray listed;
     for (const auto& entry : p.getPresetLibrary().listUserPresets())
+    {
         EXPECT_TRUE (entry.file.isAChildOf (PresetLibrary::getUserPresetsDir()));
+        listed.add (entry.name);
+    }
+    EXPECT_EQ (listed, juce::StringArray ({ "abc", "escape", "line break tab", "~Night" }));
+    for (const auto& name : listed)
+        EXPECT_TRUE (p.deleteUserPreset (name)) << name;
+    EXPECT_TRUE (p.getPresetLibrary().listUserPresets().empty());
 }
 
 TEST_F (PresetManagement, FilesThatAreNotSessionsAreNeitherListedNorLoaded)
