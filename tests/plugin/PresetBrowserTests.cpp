@@ -195,6 +195,21 @@ TEST_F (PresetBrowser, StepFromAnUnlistedPresetClearsTheSearchAndMovesToItsGroup
     EXPECT_EQ (processor.getCurrentProgram(), (int)table.size() - 1);
 }
 
+// The header saves presets while the browser is hidden; the next step must
+// start from the saved preset, not from the first row.
+TEST_F (PresetBrowser, StepAfterASaveOutsideTheBrowserStartsFromTheSavedPreset)
+{
+    ASSERT_TRUE (processor.saveCurrentAsUserPreset ("Amber"));
+    ASSERT_TRUE (processor.saveCurrentAsUserPreset ("Cobalt"));
+    browser.rebuildFilteredList();
+    ASSERT_TRUE (processor.saveCurrentAsUserPreset ("Blue"));
+
+    browser.stepRelative (+1, true);
+    EXPECT_EQ (browser.filterGroup, FilterGroup::User);
+    EXPECT_EQ (processor.getCurrentPresetDisplayName(), "Cobalt");
+    EXPECT_EQ (listedKeys(), juce::StringArray ({ "user:Amber", "user:Blue", "user:Cobalt" }));
+}
+
 TEST_F (PresetBrowser, OpeningShowsTheGroupOfTheCurrentPreset)
 {
     ASSERT_TRUE (processor.saveCurrentAsUserPreset ("Mine"));

@@ -121,9 +121,11 @@ void PresetBrowserOverlay::stepRelative (int delta, bool wrap)
     int index = findCurrentPresetRow();
     if (index < 0)
     {
+        // The header saves presets while the browser is hidden, so a current
+        // preset missing from the list may be new on disk.
         clearSearchQuietly();
         filterGroup = getCurrentPresetCategoryGroup();
-        refilterRows();
+        rebuildFilteredList();
         index = findCurrentPresetRow();
     }
     if (index < 0)
