@@ -34,6 +34,14 @@ namespace
         return juce::File (juce::File::addTrailingSeparator (folder.getFullPathName()) + fileName);
     }
 
+    // The favourites file holds one trimmed key a line: a key with a line break
+    // or surrounding white space (a file renamed by hand) would read back as
+    // other keys, so it is not kept.
+    bool fitsFavoritesLine (const juce::String& key)
+    {
+        return key.isNotEmpty() && !key.containsAnyOf ("\r\n") && key == key.trim();
+    }
+
     juce::File favoritesFile()
     {
         return PresetLibrary::getLibraryRootDir().getChildFile ("favorites.txt");
@@ -166,7 +174,7 @@ void PresetLibrary::saveFavorites() const
 
 bool PresetLibrary::toggleFavorite (const juce::String& key)
 {
-    if (key.isEmpty())
+    if (!fitsFavoritesLine (key))
         return false;
     const bool nowFavorite = favorites.erase (key) == 0;
     if (nowFavorite)
@@ -177,7 +185,7 @@ bool PresetLibrary::toggleFavorite (const juce::String& key)
 
 void PresetLibrary::addFavorite (const juce::String& key)
 {
-    if (key.isNotEmpty())
+    if (fitsFavoritesLine (key))
     {
         favorites.insert (key);
         saveFavorites();

@@ -231,6 +231,22 @@ TEST_F (PresetManagement, FavouritesFileHoldsSortedKeysWithCarriageReturns)
     EXPECT_EQ (library.favorites, (std::set<juce::String>{ "factory:Beta", "user:c" }));
 }
 
+// Files renamed by hand may carry names a favourites line cannot hold; marking
+// one must not leave a favourite that reads back as another key, or as two.
+TEST_F (PresetManagement, FavouritesReadBackAsTheyWereMarked)
+{
+    PresetLibrary library;
+    library.loadFavorites();
+    for (const char* name : { "Kick, Snare", " Lead", "Kick ", "Line\nBreak", "Carriage\rReturn" })
+        library.toggleFavorite (juce::String ("user:") + name);
+
+    PresetLibrary reread;
+    reread.loadFavorites();
+    EXPECT_EQ (reread.favorites, library.favorites);
+    EXPECT_TRUE (library.isFavorite ("user:Kick, Snare"));
+    EXPECT_TRUE (library.isFavorite ("user: Lead"));
+}
+
 TEST_F (PresetManagement, MutationNamesCountUpIgnoringCase)
 {
     TindrelAudioProcessor p;
