@@ -292,7 +292,7 @@ TEST_F (PresetBrowser, SaveModeSavesUnderTheTypedNameAndShowsTheUserGroup)
 TEST_F (PresetBrowser, ClickOutsideTheCardClosesAndGroupClicksFilter)
 {
     browser.open();
-    const auto image = browser.createComponentSnapshot (browser.getLocalBounds()); // paints the sidebar's click areas
+    browser.createComponentSnapshot (browser.getLocalBounds()); // paints the sidebar's click areas
     const auto down = [this] (juce::Point<int> at)
     {
         browser.mouseDown (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at.toFloat(), {}, 1.0f, 0, 0, 0,
@@ -310,10 +310,6 @@ TEST_F (PresetBrowser, ClickOutsideTheCardClosesAndGroupClicksFilter)
     down ({ 2, 2 });
     EXPECT_FALSE (browser.isVisible());
     EXPECT_EQ (closes, 1);
-
-    juce::File ("/tmp/preset_browser.png").deleteFile();
-    juce::FileOutputStream out (juce::File ("/tmp/preset_browser.png"));
-    juce::PNGImageFormat().writeImageToStream (image, out);
 }
 
 TEST_F (PresetBrowser, PaintsAtOddSizesAndWithAnEmptyList)
