@@ -8,6 +8,20 @@
 namespace Tindrel
 {
 
+namespace
+{
+    // The framework's wrapper is a magic number, the text's length and the text.
+    // Its parser takes a text that ends between the root's attributes for a
+    // whole element, so only the length tells that a block was cut short.
+    bool holdsItsWholeText (const void* data, int sizeInBytes) noexcept
+    {
+        if (sizeInBytes < 8)
+            return false;
+        const auto declaredLength = juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
+        return declaredLength <= (juce::uint32) (sizeInBytes - 8);
+    }
+} // namespace
+
 SessionDocument TindrelAudioProcessor::captureDocument() const
 {
     SessionDocument document;
@@ -67,7 +81,8 @@ bool TindrelAudioProcessor::applyStateTree (const juce::ValueTree& root)
 
 void TindrelAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (data == nullptr || sizeInBytes <= 0 || !isSafeToParseAsXml (static_cast<const char*> (data), (size_t)sizeInBytes))
+    if (data == nullptr || !holdsItsWholeText (data, sizeInBytes) ||
+        !isSafeToParseAsXml (static_cast<const char*> (data), (size_t)sizeInBytes))
         return;
     if (const auto xml = getXmlFromBinary (data, sizeInBytes))
         applyStateTree (juce::ValueTree::fromXml (*xml));

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string_view>
 
 using namespace Tindrel;
 using SessionStateTesting::restoreXml;
@@ -291,4 +292,22 @@ TEST (SessionState, HostParametersFollowARestore)
     auto* dry = p.getParameterTree().getParameter ("fxDryLevel");
     EXPECT_NEAR (tempo->convertFrom0to1 (tempo->getValue()), 250.0f, 1e-3f);
     EXPECT_NEAR (dry->convertFrom0to1 (dry->getValue()), 0.3f, 1e-5f);
+}
+
+TEST (SessionState, ABlockCutInsideTheRootTagChangesNothing)
+{
+    // The parser takes a text that ends between the root's attributes as a
+    // whole element, so only the block's own length tells it was cut.
+    TindrelAudioProcessor p;
+    editEverything (p);
+    const auto before = stateOf (p);
+    const auto* bytes = static_cast<const char*> (before.getData());
+    const std::string_view text (bytes + 8, before.getSize() - 8);
+    const auto rootEnd = text.find ('>', text.find ("<TindrelStateV2"));
+    ASSERT_NE (rootEnd, std::string_view::npos);
+    for (size_t cut = 8; cut <= 8 + rootEnd; ++cut)
+    {
+        p.setStateInformation (bytes, (int)cut);
+        ASSERT_EQ (stateOf (p), before) << "cut after " << juce::String (bytes + 8, cut - 8);
+    }
 }
