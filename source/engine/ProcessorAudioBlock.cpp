@@ -214,7 +214,8 @@ void TindrelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     block.voiceGlobals.globalAlien = modulation.alien;
     block.voiceGlobals.tightness = modulation.tightness;
 
-    float* left = buffer.getWritePointer (0);
+    // A buffer without channels still runs the block, so the sequencer keeps time and its MIDI goes out.
+    float* left = buffer.getNumChannels() > 0 ? buffer.getWritePointer (0) : nullptr;
     float* right = buffer.getNumChannels() > 1 ? buffer.getWritePointer (1) : nullptr;
     block.meters.fill (0.0f);
     const int noteLength = std::max (64, (int)std::lround (0.035 * sampleRate));
@@ -231,7 +232,8 @@ void TindrelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
             sendDueNoteOffs (midi, frame);
 
         renderVoiceRackSpan (voiceEngine, fxRack, spanEnd - spanStart, count, block.voices, block.meters, block.master,
-                             block.voiceGlobals, modulation, left + spanStart, right != nullptr ? right + spanStart : nullptr);
+                             block.voiceGlobals, modulation, left != nullptr ? left + spanStart : nullptr,
+                             right != nullptr ? right + spanStart : nullptr);
         spanStart = spanEnd;
     }
 

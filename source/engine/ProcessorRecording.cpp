@@ -22,9 +22,9 @@ double TindrelAudioProcessor::getRecordingDurationSeconds() const noexcept
 
 void TindrelAudioProcessor::recordBlock (const juce::AudioBuffer<float>& buffer) noexcept
 {
-    if (!recorder.isRecording())
+    // Takes are always stereo; a mono buffer is recorded on both sides, one without channels not at all.
+    if (!recorder.isRecording() || buffer.getNumChannels() == 0)
         return;
-    // Takes are always stereo; a mono buffer is recorded on both sides.
     const float* left = buffer.getReadPointer (0);
     const float* channels[2] = { left, buffer.getNumChannels() > 1 ? buffer.getReadPointer (1) : left };
     recorder.writeBlock (channels, buffer.getNumSamples());

@@ -221,6 +221,24 @@ TEST (AudioBlock, OutputIsFiniteAndTheMidiInputNeverEchoes)
             ASSERT_TRUE (std::isfinite (r.buffer.getSample (ch, i)));
 }
 
+TEST (AudioBlock, BuffersWithFewerThanTwoChannelsPlayTheirFirstChannelAndKeepTheMidi)
+{
+    for (const int channels : { 1, 0 })
+    {
+        SCOPED_TRACE (channels);
+        BlockRunner r;
+        r.buffer.setSize (channels, r.blockSize);
+        ASSERT_TRUE (r.processor.startWavRecording());
+        r.run (1, notes ({ { 36, 0 } }));
+        r.run (3);
+        const auto take = r.processor.stopWavRecording();
+        take.deleteFile();
+        ASSERT_EQ (r.noteOns().size(), 1u);
+        if (channels == 1)
+            EXPECT_GT (r.buffer.getMagnitude (0, 0, r.blockSize), 0.0f);
+    }
+}
+
 TEST (AudioBlock, PlayingAllocatesNothingOnTheAudioThread)
 {
     BlockRunner r;

@@ -25,9 +25,11 @@ inline void renderVoiceRackSpan (TindrelVoiceEngine& voiceEngine, MasterFxRack& 
 {
     voiceEngine.renderSpan (frames, activeVoiceCount, voices, meters);
     const VoiceSpanBuses& buses = voiceEngine.getSpanBuses();
-    std::array<float, VoiceSpanBuses::kMaxFrames> unusedRight; // a mono output still runs the stereo chain
-    fxRack.processBlock (buses.sendLeft.data(), buses.sendRight.data(), buses.dryLeft.data(), buses.dryRight.data(), left,
-                         right != nullptr ? right : unusedRight.data(), frames, master, voiceGlobals, &modulation);
+    // A mono or channel-less output still runs the stereo chain.
+    std::array<float, VoiceSpanBuses::kMaxFrames> unusedLeft, unusedRight;
+    fxRack.processBlock (buses.sendLeft.data(), buses.sendRight.data(), buses.dryLeft.data(), buses.dryRight.data(),
+                         left != nullptr ? left : unusedLeft.data(), right != nullptr ? right : unusedRight.data(), frames,
+                         master, voiceGlobals, &modulation);
 }
 
 } // namespace Tindrel
