@@ -125,6 +125,17 @@ TEST (SessionAccess, ConcurrentEditsNeverTearARecord)
     // would mix two of them.
     TindrelAudioProcessor p;
     p.prepareToPlay (48000.0, 64);
+    const auto writeRecords = [&p] (float x)
+    {
+        VoiceParams v;
+        v.material = v.tension = v.decay = x;
+        p.setVoiceParams (3, v);
+        MasterFxParams m;
+        m.slots[0].p1 = m.slots[3].mix = x;
+        p.setMasterFxParams (m);
+    };
+    // The default session's records hold different values in these fields.
+    writeRecords (0.0f);
     std::atomic<bool> stop{ false };
     std::thread audio (
         [&]
@@ -147,15 +158,7 @@ TEST (SessionAccess, ConcurrentEditsNeverTearARecord)
             }
         });
     for (int i = 0; i < 20000; ++i)
-    {
-        const float x = (float)(i % 1000) / 1000.0f;
-        VoiceParams v;
-        v.material = v.tension = v.decay = x;
-        p.setVoiceParams (3, v);
-        MasterFxParams m;
-        m.slots[0].p1 = m.slots[3].mix = x;
-        p.setMasterFxParams (m);
-    }
+        writeRecords ((float)(i % 1000) / 1000.0f);
     stop = true;
     audio.join();
     reader.join();
