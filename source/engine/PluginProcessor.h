@@ -85,6 +85,9 @@ public:
     void setLaneLength (int bank, int voice, int length);
 
     bool isSessionModified() const noexcept { return sessionModified.load(); }
+    // Moves whenever a program change, preset load or state restore replaces
+    // the whole session, from whichever thread, so an open editor can re-sync.
+    std::uint32_t getSessionReplacementCount() const noexcept { return sessionReplacements.load(); }
 
     // Knob LFOs. Configurations are copied under stateLock on the message thread;
     // knob indices outside 0..104 are ignored.
@@ -255,6 +258,7 @@ private:
     std::atomic<bool> userPresetActive{ false };
     std::atomic<int> presetIdx{ 0 };
     std::atomic<bool> sessionModified{ false };
+    std::atomic<std::uint32_t> sessionReplacements{ 0 };
     std::uint32_t mutationSeed = 0x13572468u; // message thread only
     std::atomic<bool> transportPlaying{ false };
     std::atomic<bool> hostPositionValid{ false };

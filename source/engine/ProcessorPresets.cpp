@@ -51,6 +51,7 @@ void TindrelAudioProcessor::loadPreset (int index)
     sessionModified = false;
     requestedPlayingBank = bank;
     syncStateToAutomatableParams();
+    ++sessionReplacements;
 }
 
 juce::String TindrelAudioProcessor::getCurrentPresetDisplayName() const

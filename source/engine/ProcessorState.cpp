@@ -76,6 +76,7 @@ bool TindrelAudioProcessor::applyStateTree (const juce::ValueTree& root)
         midiMapper.fromValueTree (midiMap);
 
     syncStateToAutomatableParams();
+    ++sessionReplacements;
     return true;
 }
 

@@ -397,7 +397,10 @@ void TindrelAudioProcessorEditor::timerCallback()
         presetPill.repaint();
     }
 
-    if (processorRef.isSessionModified() != lastSessionModified)
+    // A host restore or program change replaces the session behind the editor's back.
+    if (processorRef.getSessionReplacementCount() != lastSessionReplacement)
+        syncAllFromProcessor();
+    else if (processorRef.isSessionModified() != lastSessionModified)
         syncHeaderBar();
 
     if (workspaceView == MasterFx)

@@ -117,6 +117,7 @@ private:
     int lastPlayingBank = 0;
     bool lastRecordingActive = false;
     bool lastSessionModified = false;
+    std::uint32_t lastSessionReplacement = 0;
     int lastMappingRevision = 0;
     juce::int64 lastUpdateCounter = 0;
     std::array<bool, kNumVoices> heldAuditionKeys{};

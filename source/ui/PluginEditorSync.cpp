@@ -20,6 +20,7 @@ namespace
 
 void TindrelAudioProcessorEditor::syncAllFromProcessor()
 {
+    lastSessionReplacement = processorRef.getSessionReplacementCount();
     selectedVoiceIndex = juce::jlimit (0, processorRef.getActiveVoiceCount() - 1, selectedVoiceIndex);
     syncHeaderBar();
     syncVoiceInspector();

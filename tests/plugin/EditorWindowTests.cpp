@@ -75,6 +75,35 @@ TEST_F (EditorWindow, TimerPicksUpSessionChangesMadeElsewhere)
     EXPECT_TRUE (widget<PresetPillButton>().isModified);
 }
 
+TEST_F (EditorWindow, HostRestoresAndProgramChangesReSyncTheWholeWindow)
+{
+    // Neither host path marks the session modified, so only the replacement itself can tell the window.
+    TindrelAudioProcessor source;
+    auto globals = source.getGlobalParams();
+    globals.activeVoiceCount = 3;
+    globals.bpm = 97.0f;
+    source.setGlobalParams (globals);
+    auto voice = source.getVoiceParams (2);
+    voice.material = 0.91f;
+    source.setVoiceParams (2, voice);
+    juce::MemoryBlock state;
+    source.getStateInformation (state);
+
+    editor->getSoundField().onVoiceSelected (5);
+    ASSERT_EQ (editor->getSelectedVoiceIndex(), 5);
+    processor.setStateInformation (state.getData(), (int)state.getSize());
+    ASSERT_FALSE (processor.isSessionModified());
+
+    EXPECT_TRUE (pumpUntil ([&] { return editor->getSelectedVoiceIndex() == 2; }));
+    EXPECT_EQ (widget<BpmReadout>().bpm, 97);
+    EXPECT_NEAR (knob ("MATERIAL").slider.getValue(), 0.91, 1e-3);
+    EXPECT_EQ (processor.getMidiMapper().selectedVoice.load(), 2);
+
+    processor.setCurrentProgram (5);
+    EXPECT_TRUE (pumpUntil ([&] { return widget<PresetPillButton>().displayName == processor.getProgramName (5); }));
+    EXPECT_EQ (widget<BpmReadout>().bpm, juce::roundToInt (processor.getGlobalParams().bpm));
+}
+
 TEST_F (EditorWindow, ControlsWriteTheSession)
 {
     knob ("MATERIAL").slider.setValue (0.7, juce::sendNotificationSync);
