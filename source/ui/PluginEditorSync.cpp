@@ -1,9 +1,11 @@
 #include "ui/PluginEditor.h"
 
 #include "engine/lfo/KnobIndex.h"
+#include "engine/lfo/KnobLfoTargets.h"
 #include "ui/EditorKnobFields.h"
 #include "ui/panels/FxSlotCard.h"
 
+#include <algorithm>
 #include <cmath>
 
 // Processor state into the controls. Every control update here sends no
@@ -151,7 +153,9 @@ void TindrelAudioProcessorEditor::updateActiveKnobLfoVisuals()
     {
         const auto config = processorRef.getKnobLfoConfig (knobIndex);
         const float live = isKnobIndex (knobIndex) ? processorRef.getKnobLfoLiveValue (knobIndex) : 0.0f;
-        knob.setLfoIndicator (config.enabled, config.shape, live);
+        // The arc spans the knob's range: a pitch LFO moves ±24 of its 48 semitones.
+        const auto span = std::max (knob.slider.getMaximum() - knob.slider.getMinimum(), 1.0e-6);
+        knob.setLfoIndicator (config.enabled, config.shape, (float)(live * knobModulationScale (knobIndex) / span));
     };
 
     for (int k = 0; k < (int)voiceKnobs.size(); ++k)

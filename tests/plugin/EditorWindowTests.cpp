@@ -195,6 +195,38 @@ TEST_F (EditorWindow, KnobLfoIndicatorsFollowTheSelectedVoicesKnobs)
     EXPECT_FALSE (knob ("OUTPUT").lfoActive);
 }
 
+TEST_F (EditorWindow, KnobLfoArcsShowTheSwingTheFieldGetsWithinTheKnobsRange)
+{
+    struct Case
+    {
+        const char* knobName;
+        int knob;
+        double fieldUnitsPerLiveUnit;
+    };
+    const Case cases[] = { { "MATERIAL", kVoiceKnobMaterial, 1.0 },
+                           { "PITCH", kVoiceKnobPitch, 24.0 },
+                           { "PAN", kVoiceKnobPan, 2.0 } };
+
+    KnobLfoConfig config;
+    config.enabled = true;
+    config.depth = 1.0f;
+    for (const auto& c : cases)
+        processor.setKnobLfoConfig (voiceKnobIndex (0, c.knob), config);
+    juce::MidiBuffer midi;
+    for (int block = 0; block < 20; ++block)
+        processor.processBlock (buffer, midi);
+    editor->updateActiveKnobLfoVisuals();
+
+    for (const auto& c : cases)
+    {
+        const float live = processor.getKnobLfoLiveValue (voiceKnobIndex (0, c.knob));
+        ASSERT_GT (std::abs (live), 0.01f) << c.knobName;
+        auto& k = knob (c.knobName);
+        const auto span = k.slider.getMaximum() - k.slider.getMinimum();
+        EXPECT_NEAR (k.lfoOffset * span, live * c.fieldUnitsPerLiveUnit, 1e-4) << c.knobName;
+    }
+}
+
 TEST_F (EditorWindow, MasterAndFxKnobLfoIndicatorsFollowOnTheTimer)
 {
     processor.clearAllKnobLfos();

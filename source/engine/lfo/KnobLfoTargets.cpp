@@ -57,6 +57,12 @@ namespace
     }
 } // namespace
 
+float knobModulationScale (int knobIndex) noexcept
+{
+    return isKnobIndex (knobIndex) && knobIndex < kSignalKnobIndex ? kVoiceRanges[knobIndex % kKnobsPerVoice].scale
+                                                                   : kUnitRange.scale;
+}
+
 void addKnobModulation (int knobIndex, float liveValue, GlobalParams& globals, VoiceArray& voices,
                         MasterFxParams& masterFx) noexcept
 {

@@ -11,4 +11,8 @@ namespace Tindrel
 void addKnobModulation (int knobIndex, float liveValue, GlobalParams& globals, VoiceArray& voices,
                         MasterFxParams& masterFx) noexcept;
 
+// What one unit of a knob's live LFO value adds to its field: 24 for a pitch
+// knob, 2 for a pan knob, 1 for every other knob.
+float knobModulationScale (int knobIndex) noexcept;
+
 } // namespace Tindrel
