@@ -49,6 +49,7 @@ TindrelAudioProcessorEditor::TindrelAudioProcessorEditor (TindrelAudioProcessor&
     installStandaloneAppHooks (processorRef);
 
     setWorkspaceView (KitGroove);
+    processorRef.getMidiMapper().discardPendingActions();
     syncAllFromProcessor();
     syncUpdateStatusUi();
 

@@ -48,6 +48,28 @@ TEST_F (EditorMidiActions, TimerDrainsEachToggleOnceAndResyncs)
     EXPECT_TRUE (namedButton ("VoiceLock").getToggleState());
 }
 
+TEST_F (EditorMidiActions, ActionsQueuedWhileNoWindowWasOpenAreDroppedWhenOneOpens)
+{
+    window.reset();
+    auto& mapper = processor.getMidiMapper();
+    for (const auto& action : actionCases())
+        mapper.pendingActions |= action.bits;
+    mapper.pendingActions |= midiActionMask (MidiActionBit::MutateAll);
+    mapper.pendingLaneActions[(size_t)MidiLaneActionSet::Mute] |= 1u << 1;
+    std::vector<bool> before;
+    for (const auto& action : actionCases())
+        before.push_back (action.read (processor));
+    const auto voices = processor.getVoiceParams (2);
+
+    openEditor();
+    runMessageLoop();
+    for (size_t i = 0; i < actionCases().size(); ++i)
+        EXPECT_EQ (actionCases()[i].read (processor), before[i]) << actionCases()[i].name;
+    EXPECT_EQ (processor.getVoiceParams (2), voices);
+    EXPECT_FALSE (processor.getVoiceParams (1).muted);
+    EXPECT_FALSE (processor.isSessionModified());
+}
+
 TEST_F (EditorMidiActions, SwitchingAnEmptySlotOnGivesItTheFirstEffect)
 {
     auto slot = processor.getMasterFxParams().slots[0];

@@ -16,6 +16,13 @@ void TindrelMidiMapper::enqueueDiscreteAction (const MidiTarget& target) noexcep
         pendingLaneActions[(size_t)set].fetch_or (std::uint32_t{ 1 } << target.sub);
 }
 
+void TindrelMidiMapper::discardPendingActions() noexcept
+{
+    pendingActions = 0;
+    for (auto& word : pendingLaneActions)
+        word = 0;
+}
+
 std::uint32_t TindrelMidiMapper::takePendingLaneActions (MidiLaneActionSet set) noexcept
 {
     const int index = static_cast<int> (set);

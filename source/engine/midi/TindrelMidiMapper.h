@@ -59,6 +59,9 @@ public:
     // Editor timer: takes the queued actions, leaving 0 behind.
     std::uint64_t takePendingActions() noexcept { return pendingActions.exchange (0); }
     std::uint32_t takePendingLaneActions (MidiLaneActionSet set) noexcept;
+    // A window that opens drops what was queued while none was open: run now,
+    // those presses would toggle the transport or mutate long after they were made.
+    void discardPendingActions() noexcept;
 
     std::atomic<bool> mapMode{ false };  // MIDI map mode on (editor)
     std::atomic<int> selectedVoice{ 0 }; // voice slot of VoiceKnob and VoiceFxSend targets
