@@ -162,6 +162,14 @@ TEST (RecordedTakeSave, CancelDeletesMovesAppendTheExtensionAndTheTakeIsNeverLos
     finishRecordedTakeSave (take, saved);
     EXPECT_EQ (saved.loadFileAsString(), "RIFF audio bytes");
 
+    // Typed without the extension, the dialog warned about no file: one that
+    // already has the full name is kept and the take goes beside it.
+    saved.replaceWithText ("kept take");
+    take = makeTake();
+    EXPECT_EQ (finishRecordedTakeSave (take, chosen), folder.getChildFile ("Groove(2).wav"));
+    EXPECT_EQ (saved.loadFileAsString(), "kept take");
+    EXPECT_EQ (folder.getChildFile ("Groove(2).wav").loadFileAsString(), "RIFF audio bytes");
+
     take = makeTake();
     EXPECT_EQ (finishRecordedTakeSave (take, take), take); // choosing the take itself keeps it
     EXPECT_EQ (take.loadFileAsString(), "RIFF audio bytes");

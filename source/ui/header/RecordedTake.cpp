@@ -1,6 +1,7 @@
 #include "ui/header/RecordedTake.h"
 
 #include "engine/export/ExportFiles.h"
+#include "ui/SaveDialogTarget.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -47,7 +48,8 @@ bool isRecordedTakeWorthSaving (const juce::File& take)
 
 juce::File recordedTakeTargetFor (const juce::File& chosen)
 {
-    return chosen.hasFileExtension (".wav") ? chosen : chosen.getSiblingFile (chosen.getFileName() + ".wav");
+    const auto withExtension = chosen.hasFileExtension (".wav") ? chosen : chosen.getSiblingFile (chosen.getFileName() + ".wav");
+    return avoidUnwarnedOverwrite (chosen, withExtension);
 }
 
 juce::File finishRecordedTakeSave (const juce::File& take, const juce::File& chosen)

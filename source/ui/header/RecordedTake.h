@@ -8,7 +8,8 @@ namespace Tindrel
 // (a file that cannot be read as WAV but is larger than a header is offered too).
 bool isRecordedTakeWorthSaving (const juce::File& take);
 
-// Where a take chosen in the save dialog ends up: the chosen file with ".wav" appended when it lacks it.
+// Where a take chosen in the save dialog ends up: the chosen file with ".wav"
+// appended when it lacks it (beside an existing file of that name, not over it).
 juce::File recordedTakeTargetFor (const juce::File& chosen);
 
 // Answers the save dialog: no file (cancel) deletes the take; otherwise the take
