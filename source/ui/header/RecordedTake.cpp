@@ -63,7 +63,7 @@ juce::File finishRecordedTakeSave (const juce::File& take, const juce::File& cho
     const auto target = recordedTakeTargetFor (chosen);
     if (target == take) // replacing "the file there" would delete the take itself
         return take;
-    target.deleteFile();
+    // Both ways replace the file there only once the take is in place, so a failed save keeps it.
     if (renameFile (take, target))
         return target;
     if (!copyChecked (take, target))

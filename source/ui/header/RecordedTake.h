@@ -14,6 +14,7 @@ juce::File recordedTakeTargetFor (const juce::File& chosen);
 
 // Answers the save dialog: no file (cancel) deletes the take; otherwise the take
 // replaces the target, moved or, when moving fails, copied (the take is deleted
-// only after a successful copy). Returns where the audio now is.
+// only after a successful copy; a failed copy also keeps the file that was
+// there). Returns where the audio now is.
 juce::File finishRecordedTakeSave (const juce::File& take, const juce::File& chosen);
 } // namespace Tindrel
