@@ -162,6 +162,14 @@ TEST (RecordedTakeSave, CancelDeletesMovesAppendTheExtensionAndTheTakeIsNeverLos
     finishRecordedTakeSave (take, saved);
     EXPECT_EQ (saved.loadFileAsString(), "RIFF audio bytes");
 
+    // Typed without the extension, the dialog warned about no file: one that
+    // already has the full name is kept and the take goes beside it.
+    saved.replaceWithText ("kept take");
+    take = makeTake();
+    EXPECT_EQ (finishRecordedTakeSave (take, chosen), folder.getChildFile ("Groove(2).wav"));
+    EXPECT_EQ (saved.loadFileAsString(), "kept take");
+    EXPECT_EQ (folder.getChildFile ("Groove(2).wav").loadFileAsString(), "RIFF audio bytes");
+
     take = makeTake();
     EXPECT_EQ (finishRecordedTakeSave (take, take), take); // choosing the take itself keeps it
     EXPECT_EQ (take.loadFileAsString(), "RIFF audio bytes");
@@ -171,7 +179,8 @@ TEST (RecordedTakeSave, ATakeCopiedToAFullDiskIsKept)
 {
     // Takes live in the temporary folder, often another file system than the
     // chosen folder, so saving one copies it; a disk that fills up during the
-    // copy must neither pass for a saved take nor cost the take.
+    // copy must neither pass for a saved take nor cost the take, nor the file
+    // the take was to replace.
     LoopExportTest::ScratchFolder scratch;
     const juce::File otherDisk ("/dev/shm");
     const auto deviceOf = [] (const juce::File& folder) -> long long
@@ -190,13 +199,15 @@ TEST (RecordedTakeSave, ATakeCopiedToAFullDiskIsKept)
         audio[i] = (char)(i * 7);
     ASSERT_TRUE (take.replaceWithData (audio.getData(), audio.getSize()));
     const auto chosen = scratch.file ("Groove.wav");
+    ASSERT_TRUE (chosen.replaceWithText ("older take"));
 
     {
         const LoopExportTest::FileSizeLimit limit (64 * 1024);
         EXPECT_EQ (finishRecordedTakeSave (take, chosen), take);
     }
     EXPECT_EQ (LoopExportTest::bytesOf (take), audio);
-    EXPECT_EQ (LoopExportTest::countFilesIn (scratch.folder), 0);
+    EXPECT_EQ (chosen.loadFileAsString(), "older take");
+    EXPECT_EQ (LoopExportTest::countFilesIn (scratch.folder), 1);
 
     EXPECT_EQ (finishRecordedTakeSave (take, chosen), chosen);
     EXPECT_EQ (LoopExportTest::bytesOf (chosen), audio);

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 using namespace Tindrel;
 using namespace TindrelTest;
 using ExportKind = ExportPopoverOverlay::ExportKind;
@@ -167,6 +169,18 @@ TEST_F (ExportPopover, ChosenFilesGetTheirKindsExtensionAndCancelWritesNothing)
         EXPECT_GT (folder.getChildFile (testCase.writtenName).getSize(), 0) << testCase.writtenName;
     }
     EXPECT_FALSE (folder.getChildFile ("groove").exists());
+
+    // The dialog warned only about the name as typed: a file that the added
+    // extension would land on is kept and the export goes beside it.
+    for (const auto& [kind, chosenName, keptName, writtenName] :
+         { std::tuple (ExportKind::Wav, "mine", "mine.wav", "mine(2).wav"),
+           std::tuple (ExportKind::Midi, "riff.final", "riff.mid", "riff(2).mid") })
+    {
+        folder.getChildFile (keptName).replaceWithText ("my own file");
+        EXPECT_TRUE (popover.exportToChosenFile (kind, folder.getChildFile (chosenName), 1)) << chosenName;
+        EXPECT_EQ (folder.getChildFile (keptName).loadFileAsString(), "my own file") << keptName;
+        EXPECT_GT (folder.getChildFile (writtenName).getSize(), 16) << writtenName;
+    }
 
     const auto before = folder.getNumberOfChildFiles (juce::File::findFiles);
     EXPECT_FALSE (popover.exportToChosenFile (ExportKind::Wav, juce::File(), 1));

@@ -1,6 +1,7 @@
 #include "engine/PluginProcessor.h"
 #include "engine/files/PrivateTempFolder.h"
 #include "engine/recording/MasterRecorder.h"
+#include "plugin/LoopExportTestSupport.h"
 #include "support/WavFileReader.h"
 
 #include <gtest/gtest.h>
@@ -79,6 +80,28 @@ TEST (MasterRecording, SampleRateOfEightThousandOrBelowRecordsAt48k)
     ASSERT_TRUE (recorder.startWavRecording (0.0));
     writeRamp (recorder, 1, 64);
     EXPECT_EQ (TindrelTest::parseWavFile (recorder.stopWavRecording()).sampleRate, 48000);
+}
+
+TEST (MasterRecording, ATakeCutShortByAFullDiskClaimsOnlyTheAudioItHolds)
+{
+    MasterRecorder recorder;
+    ASSERT_TRUE (recorder.startWavRecording (48000.0));
+    juce::File take;
+    {
+        // The disk fills after about 11000 of the 24000 frames played.
+        const LoopExportTest::FileSizeLimit limit (64 * 1024);
+        writeRamp (recorder, 50, 480);
+        take = recorder.stopWavRecording();
+    }
+
+    const auto wav = TindrelTest::parseWavFile (take);
+    ASSERT_TRUE (wav.valid); // its data chunk fits in the file
+    ASSERT_GT (wav.frames, 10000);
+    ASSERT_LT (wav.frames, 24000);
+    const auto last = (size_t)wav.frames - 1;
+    EXPECT_NEAR (wav.samples[0][last], 0.5f * (float)(last % 100) / 100.0f, 1e-5f);
+    EXPECT_NEAR (wav.samples[1][last], -0.5f * (float)(last % 100) / 100.0f, 1e-5f);
+    take.deleteFile();
 }
 
 TEST (MasterRecording, TakesLiveInAPrivateFolderAndAPlantedLinkIsRefused)

@@ -1,6 +1,7 @@
 #include "MasterRecorder.h"
 
 #include "engine/files/PrivateTempFolder.h"
+#include "engine/recording/TakeHeaderFit.h"
 
 namespace Tindrel
 {
@@ -75,6 +76,8 @@ juce::File MasterRecorder::stopWavRecording()
     recording = false;
     // Deleting outside the lock flushes the FIFO and closes the file.
     finished.reset();
+    if (result != juce::File())
+        fitWavHeaderToWrittenData (result);
     return result;
 }
 

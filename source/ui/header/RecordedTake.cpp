@@ -1,6 +1,7 @@
 #include "ui/header/RecordedTake.h"
 
 #include "engine/export/ExportFiles.h"
+#include "ui/SaveDialogTarget.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -47,7 +48,8 @@ bool isRecordedTakeWorthSaving (const juce::File& take)
 
 juce::File recordedTakeTargetFor (const juce::File& chosen)
 {
-    return chosen.hasFileExtension (".wav") ? chosen : chosen.getSiblingFile (chosen.getFileName() + ".wav");
+    const auto withExtension = chosen.hasFileExtension (".wav") ? chosen : chosen.getSiblingFile (chosen.getFileName() + ".wav");
+    return avoidUnwarnedOverwrite (chosen, withExtension);
 }
 
 juce::File finishRecordedTakeSave (const juce::File& take, const juce::File& chosen)
@@ -61,7 +63,7 @@ juce::File finishRecordedTakeSave (const juce::File& take, const juce::File& cho
     const auto target = recordedTakeTargetFor (chosen);
     if (target == take) // replacing "the file there" would delete the take itself
         return take;
-    target.deleteFile();
+    // Both ways replace the file there only once the take is in place, so a failed save keeps it.
     if (renameFile (take, target))
         return target;
     if (!copyChecked (take, target))

@@ -1,5 +1,6 @@
 #include "ui/overlays/ExportPopoverOverlay.h"
 
+#include "ui/SaveDialogTarget.h"
 #include "ui/overlays/OverlayCardSurface.h"
 #include "ui/overlays/OverlayPresentation.h"
 #include "ui/theme/ThemeFont.h"
@@ -206,7 +207,8 @@ bool ExportPopoverOverlay::exportToChosenFile (ExportKind kind, const juce::File
         return false;
 
     const juce::String extension = infoFor (kind).extension;
-    const auto target = chosen.hasFileExtension (extension) ? chosen : chosen.withFileExtension (extension);
+    const auto withExtension = chosen.hasFileExtension (extension) ? chosen : chosen.withFileExtension (extension);
+    const auto target = avoidUnwarnedOverwrite (chosen, withExtension);
     return kind == ExportKind::Wav ? processor.exportWavLoopToFile (target, bars) : processor.exportMidiLoopToFile (target, bars);
 }
 

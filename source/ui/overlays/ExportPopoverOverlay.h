@@ -58,7 +58,8 @@ public:
     juce::File getSuggestedSaveFile (ExportKind, int bars) const;
 
     // What the dialog's answer does: nothing for an empty (cancelled) choice, else the
-    // kind's extension is made sure of and the loop rendered into it.
+    // kind's extension is made sure of (beside, not over, a file the dialog did not
+    // warn about) and the loop rendered into it.
     bool exportToChosenFile (ExportKind, const juce::File& chosen, int bars);
     // Hides the popover and reports it through onClose.
     void close();
