@@ -101,6 +101,12 @@ void TindrelAudioProcessor::syncAutomatableParamsToState()
         if (hostPushesInFlight[(size_t)index].load() != 0)
             continue; // looked at again next block
         const float hostValue = hostParameterValues[(size_t)index]->load();
+
+        // The host value now holds that push, so its echo is recognised this once;
+        // a later host move to the same value is the host's own. A newer push keeps its mark.
+        float consumed = pushed;
+        lastPushedHostValues[(size_t)index].compare_exchange_strong (consumed, std::numeric_limits<float>::quiet_NaN());
+
         if (hostValue == lastCopiedHostValues[(size_t)index])
             continue;
         lastCopiedHostValues[(size_t)index] = hostValue;
@@ -108,7 +114,7 @@ void TindrelAudioProcessor::syncAutomatableParamsToState()
         // The echo of our own push carries nothing new: the session may already
         // hold a later edit whose push is still to come.
         const auto& spec = kHostParameterSpecs[(size_t)index];
-        if (std::abs (hostValue - pushed) > 1.0e-6f * (spec.maxValue - spec.minValue))
+        if (!(std::abs (hostValue - pushed) <= 1.0e-6f * (spec.maxValue - spec.minValue)))
             writeHostField (index, hostValue, globalParams, masterFxParams);
     }
 }

@@ -36,6 +36,45 @@ TEST (HostParameters, HostAutomationReachesTheSessionWithoutMarkingItModified)
     EXPECT_FALSE (p.isSessionModified());
 }
 
+TEST (HostParameters, HostAutomationBackToThePushedValueReachesTheSession)
+{
+    TindrelAudioProcessor p;
+    p.prepareToPlay (48000.0, 64);
+    runBlock (p);
+    const float presetCutoff = p.getMasterFxParams().sculptCutoff;
+    const float presetTempo = p.getGlobalParams().bpm;
+
+    // An unrelated edit pushes all fourteen values again, tempo unchanged.
+    auto globals = p.getGlobalParams();
+    globals.density = 0.5f;
+    p.setGlobalParams (globals);
+    runBlock (p);
+
+    struct Move
+    {
+        const char* id;
+        float away;
+        float back;
+        float (*sessionValue) (const TindrelAudioProcessor&);
+    };
+    const Move moves[] = {
+        { "sculptCutoff", 0.2f, presetCutoff,
+          [] (const TindrelAudioProcessor& q) { return q.getMasterFxParams().sculptCutoff; } },
+        { "bpm", 150.0f, presetTempo, [] (const TindrelAudioProcessor& q) { return q.getGlobalParams().bpm; } },
+    };
+    for (const auto& move : moves)
+    {
+        SCOPED_TRACE (move.id);
+        auto& host = parameter (p, move.id);
+        for (const float value : { move.away, move.back })
+        {
+            host.setValueNotifyingHost (host.convertTo0to1 (value));
+            runBlock (p);
+            EXPECT_NEAR (move.sessionValue (p), value, 1e-3f);
+        }
+    }
+}
+
 TEST (HostParameters, SessionWritersPushTheFourteenValuesToTheHost)
 {
     TindrelAudioProcessor p;
