@@ -32,4 +32,22 @@ TEST_F (KitPanelInspector, LaneLockKeyShowsInTheInspectorsLockKey)
     EXPECT_FALSE (namedButton ("VoiceLock").getToggleState());
     EXPECT_TRUE (namedButton ("VoiceDice").isEnabled());
 }
+
+// A right click lights its node before the voice menu opens (the menu itself cannot open here).
+TEST_F (KitPanelInspector, VoiceMenuOfANodeLeavesTheInspectorOnThatNode)
+{
+    auto& field = editor->getSoundField();
+    struct Case
+    {
+        int result, voice;
+    };
+    for (const auto& c : { Case{ 3, 2 }, Case{ 0, 4 } }) // Audition Hit, dismissed
+    {
+        field.selectedVoice = c.voice;
+        field.applyVoiceMenuResult (c.voice, c.result);
+        EXPECT_EQ (editor->getSelectedVoiceIndex(), c.voice) << c.result;
+        EXPECT_EQ (editor->getStepMatrix().selectedLane, c.voice) << c.result;
+        EXPECT_EQ (comboBox ("MASS").getSelectedId(), processor.getVoiceParams (c.voice).role + 1) << c.result;
+    }
+}
 } // namespace
