@@ -254,6 +254,25 @@ namespace
         EXPECT_EQ (panel->grid->getWidth(), 400);
     }
 
+    TEST_F (StepMatrixTest, ScrolledGridKeepsItsPlaceWhenThePanelResyncs)
+    {
+        fillVoices();
+        panel->setBounds (0, 0, 1000, 200);
+        panel->viewport.setViewPosition (0, 150);
+        ASSERT_EQ (panel->viewport.getViewPositionY(), 150);
+
+        panel->bankButtons[1].onClick();
+        EXPECT_EQ (panel->viewport.getViewPositionY(), 150);
+        panel->syncFromProcessor();
+        EXPECT_EQ (panel->viewport.getViewPositionY(), 150);
+
+        // Fewer lanes: the view stays inside the shorter grid.
+        while (processor->getActiveVoiceCount() > 4)
+            processor->removeVoice (0);
+        panel->syncFromProcessor();
+        EXPECT_EQ (panel->viewport.getViewPositionY(), panel->grid->getHeight() - panel->viewport.getHeight());
+    }
+
     TEST_F (StepMatrixTest, PaintsAtAnySize)
     {
         processor->setPlaying (true);

@@ -129,7 +129,8 @@ void StepMatrixComponent::updateGridSize()
     const int fittedHeight = StepMatrixLaneGeometry::fittedHeight (viewport.getHeight());
     const int content = geometry.contentHeight();
     const int scrollBarAllowance = fittedHeight > content ? 0 : viewport.getScrollBarThickness();
-    grid->setBounds (0, 0, juce::jmax (viewport.getWidth() - scrollBarAllowance, 400), juce::jmax (content + 2, fittedHeight));
+    // Only the size: the grid's position is the viewport's scroll, which a resync must not reset.
+    grid->setSize (juce::jmax (viewport.getWidth() - scrollBarAllowance, 400), juce::jmax (content + 2, fittedHeight));
 }
 
 void StepMatrixComponent::resized()
