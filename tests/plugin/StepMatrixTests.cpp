@@ -112,6 +112,7 @@ namespace
 
     TEST_F (StepMatrixTest, EditedBankFollowsThePlayingBankOnlyWhileTheTransportPlays)
     {
+        setGlobals (0, static_cast<int> (PatternChainMode::Forward)); // a chain that moves the playing bank itself
         ChamberVisualTelemetry telemetry;
         telemetry.playingBank = 3;
 
@@ -131,6 +132,21 @@ namespace
         telemetry.playingBank = 1;
         panel->updateTelemetry (telemetry);
         EXPECT_EQ (processor->getGlobalParams().editPattern, 3);
+    }
+
+    TEST_F (StepMatrixTest, LockedChainKeepsAPressedBankBeforeTheEngineHasPlayedIt)
+    {
+        setGlobals (0, static_cast<int> (PatternChainMode::Lock));
+        processor->setPlaying (true);
+        ChamberVisualTelemetry telemetry; // the last block still played bank A
+        telemetry.playingBank = 0;
+        panel->updateTelemetry (telemetry);
+
+        panel->bankButtons[2].onClick();
+        panel->updateTelemetry (telemetry);
+        EXPECT_TRUE (panel->followPlayingBank);
+        EXPECT_EQ (processor->getGlobalParams().editPattern, 2);
+        EXPECT_EQ (litBank(), 2);
     }
 
     TEST_F (StepMatrixTest, TurningFollowOnJumpsToThePlayingBank)

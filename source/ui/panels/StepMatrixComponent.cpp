@@ -104,10 +104,13 @@ void StepMatrixComponent::updateTelemetry (const ChamberVisualTelemetry& newTele
 {
     telemetry = newTelemetry;
 
-    if (followPlayingBank && processor.isPlaying())
+    // In LOCK the engine plays the edited bank from the next block on: following the
+    // bank reported now would only undo a bank chosen since the last block.
+    const auto globals = processor.getGlobalParams();
+    if (followPlayingBank && processor.isPlaying() && globals.chainMode != static_cast<int> (PatternChainMode::Lock))
     {
         const int playing = clampBank (telemetry.playingBank);
-        if (playing != processor.getGlobalParams().editPattern)
+        if (playing != globals.editPattern)
         {
             setEditedBank (playing);
             showEditedBank (playing);
