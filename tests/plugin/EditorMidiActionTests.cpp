@@ -110,6 +110,26 @@ TEST_F (EditorMidiActions, BankSelectFillAndWorkspaceActions)
     EXPECT_EQ (editor->getWorkspaceView(), TindrelAudioProcessorEditor::MasterFx);
 }
 
+TEST_F (EditorMidiActions, BankSelectWhilePlayingALockedChainStaysOnTheChosenBank)
+{
+    auto globals = processor.getGlobalParams();
+    globals.chainMode = static_cast<int> (PatternChainMode::Lock);
+    globals.editPattern = 0;
+    processor.setGlobalParams (globals);
+    processor.setPlaying (true);
+    runBlocks (1);
+    ASSERT_TRUE (editor->getStepMatrix().followPlayingBank);
+
+    auto& mapper = processor.getMidiMapper();
+    mapper.pendingActions |= midiActionMask (MidiActionBit::BankSelectFirst, 2);
+    EXPECT_TRUE (pumpUntil ([&] { return mapper.pendingActions.load() == 0; }));
+    runMessageLoop();
+    EXPECT_EQ (processor.getGlobalParams().editPattern, 2);
+    runBlocks (1);
+    EXPECT_EQ (processor.getVisualTelemetry().playingBank, 2);
+    processor.setPlaying (false);
+}
+
 TEST_F (EditorMidiActions, AutoFollowActionFlipsFollowAndItsKeyWithoutChoosingABank)
 {
     auto& matrix = editor->getStepMatrix();

@@ -94,6 +94,7 @@ TEST_F (MorphPadFixture, WheelSetsTheRadiusOnlyWhileOrbiting)
     setOrbiter (false, 0.46f);
     pad.mouseWheelMove (mouseAt (pad, { 100.0f, 100.0f }), wheelBy (0.2f));
     EXPECT_FLOAT_EQ (processor.getMasterFxParams().orbitRadius, 0.46f);
+    EXPECT_EQ (changes, 0);
 
     setOrbiter (true, 0.46f);
     pad.mouseWheelMove (mouseAt (pad, { 100.0f, 100.0f }), wheelBy (0.2f));
@@ -103,7 +104,7 @@ TEST_F (MorphPadFixture, WheelSetsTheRadiusOnlyWhileOrbiting)
     pad.mouseWheelMove (mouseAt (pad, { 100.0f, 100.0f }), wheelBy (-5.0f));
     EXPECT_FLOAT_EQ (processor.getMasterFxParams().orbitRadius, 0.15f);
     EXPECT_TRUE (processor.getMasterFxParams().orbitOn);
-    EXPECT_EQ (changes, 0);
+    EXPECT_EQ (changes, 3);
 }
 
 TEST_F (MorphPadFixture, TrailIsBoundedSkipsStandstillAndClearsWhenTheOrbiterStops)

@@ -1,5 +1,6 @@
 #include "SculptTestSupport.h"
 #include "engine/PluginProcessor.h"
+#include "plugin/EditorTestSupport.h"
 #include "ui/panels/MasterLfoCard.h"
 #include "ui/panels/MorphTrianglePad.h"
 #include "ui/panels/OrbitRadiusBar.h"
@@ -209,6 +210,17 @@ TEST_F (SculptPanelFixture, PadAndRadiusBarReportThroughThePanel)
     EXPECT_TRUE (master().orbitOn);
     EXPECT_TRUE (panel.orbitButton.getToggleState());
     EXPECT_EQ (changes, 1);
+}
+
+TEST_F (SculptPanelFixture, WheelOnThePadShowsTheNewRadiusOnTheBarAtOnce)
+{
+    editMaster ([] (MasterFxParams& m) { m.orbitOn = true; });
+    panel.setVisible (true);
+    auto& spy = EditorTesting::RepaintSpy::installOn (panel);
+
+    panel.morphPad->mouseWheelMove (mouseAt (*panel.morphPad, { 100.0f, 100.0f }), wheelBy (0.2f));
+    const auto bar = panel.orbitRadiusBar->getBounds();
+    EXPECT_TRUE (std::any_of (spy.areas.begin(), spy.areas.end(), [&] (auto area) { return area.contains (bar); }));
 }
 
 TEST_F (SculptPanelFixture, KnobRequestsCarryTheirTargetsAndTitles)

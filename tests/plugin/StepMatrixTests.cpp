@@ -112,6 +112,7 @@ namespace
 
     TEST_F (StepMatrixTest, EditedBankFollowsThePlayingBankOnlyWhileTheTransportPlays)
     {
+        setGlobals (0, static_cast<int> (PatternChainMode::Forward)); // a chain that moves the playing bank itself
         ChamberVisualTelemetry telemetry;
         telemetry.playingBank = 3;
 
@@ -131,6 +132,21 @@ namespace
         telemetry.playingBank = 1;
         panel->updateTelemetry (telemetry);
         EXPECT_EQ (processor->getGlobalParams().editPattern, 3);
+    }
+
+    TEST_F (StepMatrixTest, LockedChainKeepsAPressedBankBeforeTheEngineHasPlayedIt)
+    {
+        setGlobals (0, static_cast<int> (PatternChainMode::Lock));
+        processor->setPlaying (true);
+        ChamberVisualTelemetry telemetry; // the last block still played bank A
+        telemetry.playingBank = 0;
+        panel->updateTelemetry (telemetry);
+
+        panel->bankButtons[2].onClick();
+        panel->updateTelemetry (telemetry);
+        EXPECT_TRUE (panel->followPlayingBank);
+        EXPECT_EQ (processor->getGlobalParams().editPattern, 2);
+        EXPECT_EQ (litBank(), 2);
     }
 
     TEST_F (StepMatrixTest, TurningFollowOnJumpsToThePlayingBank)
@@ -252,6 +268,25 @@ namespace
 
         panel->setBounds (0, 0, 120, 60);
         EXPECT_EQ (panel->grid->getWidth(), 400);
+    }
+
+    TEST_F (StepMatrixTest, ScrolledGridKeepsItsPlaceWhenThePanelResyncs)
+    {
+        fillVoices();
+        panel->setBounds (0, 0, 1000, 200);
+        panel->viewport.setViewPosition (0, 150);
+        ASSERT_EQ (panel->viewport.getViewPositionY(), 150);
+
+        panel->bankButtons[1].onClick();
+        EXPECT_EQ (panel->viewport.getViewPositionY(), 150);
+        panel->syncFromProcessor();
+        EXPECT_EQ (panel->viewport.getViewPositionY(), 150);
+
+        // Fewer lanes: the view stays inside the shorter grid.
+        while (processor->getActiveVoiceCount() > 4)
+            processor->removeVoice (0);
+        panel->syncFromProcessor();
+        EXPECT_EQ (panel->viewport.getViewPositionY(), panel->grid->getHeight() - panel->viewport.getHeight());
     }
 
     TEST_F (StepMatrixTest, PaintsAtAnySize)

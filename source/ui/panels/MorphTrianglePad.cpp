@@ -91,6 +91,9 @@ void SculptPanelComponent::MorphTrianglePad::mouseWheelMove (const juce::MouseEv
     master.orbitRadius = juce::jlimit (0.15f, 0.85f, master.orbitRadius + 0.25f * wheel.deltaY);
     processor.setMasterFxParams (master);
     repaint();
+    // The radius bar beside the pad shows the new radius too.
+    if (onChanged)
+        onChanged();
 }
 
 void SculptPanelComponent::MorphTrianglePad::setTelemetry (const ChamberVisualTelemetry& t)

@@ -157,9 +157,13 @@ void ChamberFieldComponent::applyVoiceMenuResult (int voice, int result)
         processor.setVoiceParams (voice, params);
         notifyVoiceEdited (voice);
     }
-    else if (result == auditionHitItem)
+    else
     {
-        processor.triggerAudition (voice, 0.92f);
+        if (result == auditionHitItem)
+            processor.triggerAudition (voice, 0.92f);
+        // The right click lit this node; the inspector and the lanes follow it whatever was chosen.
+        if (onVoiceSelected)
+            onVoiceSelected (voice);
     }
     repaint();
 }

@@ -140,6 +140,9 @@ void StepMatrixComponent::GridCanvas::mouseDown (const juce::MouseEvent& e)
         bool& flag = key == 0 ? voice.muted : (key == 1 ? voice.soloed : voice.locked);
         flag = !flag;
         processor.setVoiceParams (lane, voice);
+        // The inspector's lock key and voice dice show the lock too.
+        if (owner.onVoicesChanged)
+            owner.onVoicesChanged();
         repaint();
     }
     else if (inRange (x, LaneColumns::diceX, LaneColumns::diceHitEnd))

@@ -104,10 +104,13 @@ void StepMatrixComponent::updateTelemetry (const ChamberVisualTelemetry& newTele
 {
     telemetry = newTelemetry;
 
-    if (followPlayingBank && processor.isPlaying())
+    // In LOCK the engine plays the edited bank from the next block on: following the
+    // bank reported now would only undo a bank chosen since the last block.
+    const auto globals = processor.getGlobalParams();
+    if (followPlayingBank && processor.isPlaying() && globals.chainMode != static_cast<int> (PatternChainMode::Lock))
     {
         const int playing = clampBank (telemetry.playingBank);
-        if (playing != processor.getGlobalParams().editPattern)
+        if (playing != globals.editPattern)
         {
             setEditedBank (playing);
             showEditedBank (playing);
@@ -129,7 +132,8 @@ void StepMatrixComponent::updateGridSize()
     const int fittedHeight = StepMatrixLaneGeometry::fittedHeight (viewport.getHeight());
     const int content = geometry.contentHeight();
     const int scrollBarAllowance = fittedHeight > content ? 0 : viewport.getScrollBarThickness();
-    grid->setBounds (0, 0, juce::jmax (viewport.getWidth() - scrollBarAllowance, 400), juce::jmax (content + 2, fittedHeight));
+    // Only the size: the grid's position is the viewport's scroll, which a resync must not reset.
+    grid->setSize (juce::jmax (viewport.getWidth() - scrollBarAllowance, 400), juce::jmax (content + 2, fittedHeight));
 }
 
 void StepMatrixComponent::resized()
