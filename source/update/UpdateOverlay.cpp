@@ -142,6 +142,7 @@ void TindrelUpdateOverlay::openInstallPrompt()
 
 void TindrelUpdateOverlay::beginDirectDownload()
 {
+    ++checkGeneration; // a check still running must not replace the download on the card
     state = Downloading;
     message.clear();
     repaint();

@@ -69,7 +69,7 @@ private:
     void drawProgressBar (juce::Graphics&, juce::Rectangle<float>, float progress) const;
     void drawButtonRow (juce::Graphics&, const juce::String& first, const juce::String& second, const juce::String& third) const;
 
-    // Bumped by each check this card starts, so a superseded check's late report is dropped.
+    // Bumped by each check and download this card starts, so a superseded check's late report is dropped.
     int checkGeneration = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TindrelUpdateOverlay)

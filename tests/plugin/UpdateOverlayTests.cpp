@@ -232,6 +232,33 @@ TEST_F (UpdateOverlayTest, CancellingADownloadOnlyHidesTheCard)
     EXPECT_EQ (overlay->state, TindrelUpdateOverlay::Downloading);
 }
 
+TEST_F (UpdateOverlayTest, ACheckEndingDuringADownloadLeavesTheDownloadShown)
+{
+    HttpTestServer server;
+    ASSERT_TRUE (server.isRunning());
+    HttpTestReply reply;
+    reply.body = installerBody();
+    reply.delivery = HttpTestReply::Delivery::stallAfterPrefix;
+    reply.bytesBeforeFault = 1000;
+    serveInstaller (server, reply);
+
+    // The check's failure can only be reported once the message loop runs, after the download has begun.
+    overlay->openAndCheck();
+    overlay->handleButtonClick (2); // CLOSE: the check goes on
+    overlay->openInstallPrompt();
+    ASSERT_EQ (overlay->state, TindrelUpdateOverlay::UpdateAvailable);
+    overlay->handleButtonClick (0);
+    EXPECT_TRUE (pumpMessagesUntil ([this] { return !manager->checkInProgress.load(); }));
+    drainMessages();
+    ASSERT_TRUE (manager->downloadInProgress.load());
+    EXPECT_EQ (overlay->state, TindrelUpdateOverlay::Downloading);
+    EXPECT_EQ (overlay->getButtonLabels(), (Labels{ "", "BACKGROUND", "CANCEL" })) << "no second download on offer";
+
+    overlay->handleButtonClick (2);
+    EXPECT_TRUE (pumpMessagesUntil ([this] { return !manager->downloadInProgress.load(); }));
+    drainMessages();
+}
+
 TEST_F (UpdateOverlayTest, CardNarrowsWithTheWindowAndOnlyLiveSlotsTakeClicks)
 {
     EXPECT_FLOAT_EQ (overlay->getCardBounds().getWidth(), 462.0f);
