@@ -62,6 +62,9 @@ void TindrelAudioProcessorEditor::configureMidiMapOverlay()
         repaint();
     };
     addChildComponent (midiMapOverlay);
+    // Map mode lives in the processor: a window opened while it is on shows it.
+    if (processorRef.getMidiMapper().mapMode.load())
+        toggleMidiMapMode (true);
 }
 
 void TindrelAudioProcessorEditor::showMidiMapOverlay()

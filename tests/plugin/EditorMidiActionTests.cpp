@@ -206,6 +206,22 @@ TEST_F (EditorMidiActions, KnobLearnArmsItsTargetAndMapModeOffClearsIt)
     EXPECT_FALSE (editor->getMidiMapOverlay().isVisible());
 }
 
+TEST_F (EditorMidiActions, AWindowReopenedInMapModeShowsMapMode)
+{
+    auto& mapper = processor.getMidiMapper();
+    knob ("TONE").onMidiLearnRequested();
+    window.reset();
+    openEditor();
+
+    ASSERT_TRUE (mapper.mapMode.load());
+    EXPECT_TRUE (textButton ("MIDI MAP").getToggleState());
+    EXPECT_TRUE (editor->getMidiMapOverlay().isVisible());
+    EXPECT_TRUE (editor->getMidiMapOverlay().keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+    EXPECT_FALSE (mapper.mapMode.load());
+    EXPECT_FALSE (mapper.isLearnArmed());
+    EXPECT_FALSE (textButton ("MIDI MAP").getToggleState());
+}
+
 // The learned mapping from a controller message, as the audio block would learn it.
 void learnController (EditorFixture& fixture, const MidiTarget& target)
 {
