@@ -64,6 +64,16 @@ protected:
         announceRelease (server.url ("/files/setup.pkg"), orvan::crypto::computeSha512Hex (body.data(), body.size()));
     }
 
+    // An installer download that stays in progress until it is cancelled.
+    void serveStalledInstaller (HttpTestServer& server)
+    {
+        HttpTestReply reply;
+        reply.body = installerBody();
+        reply.delivery = HttpTestReply::Delivery::stallAfterPrefix;
+        reply.bytesBeforeFault = 1000;
+        serveInstaller (server, reply);
+    }
+
     bool waitWhileIn (juce::int32 state)
     {
         return pumpMessagesUntil ([this, state] { return overlay->state != state; });
@@ -211,11 +221,7 @@ TEST_F (UpdateOverlayTest, CancellingADownloadOnlyHidesTheCard)
 {
     HttpTestServer server;
     ASSERT_TRUE (server.isRunning());
-    HttpTestReply reply;
-    reply.body = installerBody();
-    reply.delivery = HttpTestReply::Delivery::stallAfterPrefix;
-    reply.bytesBeforeFault = 1000;
-    serveInstaller (server, reply);
+    serveStalledInstaller (server);
 
     overlay->openInstallPrompt();
     overlay->beginDirectDownload();
@@ -236,11 +242,7 @@ TEST_F (UpdateOverlayTest, ACheckEndingDuringADownloadLeavesTheDownloadShown)
 {
     HttpTestServer server;
     ASSERT_TRUE (server.isRunning());
-    HttpTestReply reply;
-    reply.body = installerBody();
-    reply.delivery = HttpTestReply::Delivery::stallAfterPrefix;
-    reply.bytesBeforeFault = 1000;
-    serveInstaller (server, reply);
+    serveStalledInstaller (server);
 
     // The check's failure can only be reported once the message loop runs, after the download has begun.
     overlay->openAndCheck();
