@@ -198,7 +198,7 @@ void TindrelAudioProcessorEditor::applyMidiActionBits (std::uint64_t actions, bo
         when (Bit::FxSlotRandomizeFirst, slot, true, [&] { p.randomizeFxSlot (slot); });
     }
     for (int bank = 0; bank < kNumBanks; ++bank)
-        when (Bit::BankSelectFirst, bank, true, [&] { editGlobals (p, [bank] (GlobalParams& g) { g.editPattern = bank; }); });
+        when (Bit::BankSelectFirst, bank, true, [&] { stepMatrix.selectBank (bank); });
     when (Bit::MappedValueChanged, 0, true, [] {});
 }
 

@@ -110,24 +110,35 @@ TEST_F (EditorMidiActions, BankSelectFillAndWorkspaceActions)
     EXPECT_EQ (editor->getWorkspaceView(), TindrelAudioProcessorEditor::MasterFx);
 }
 
-TEST_F (EditorMidiActions, BankSelectWhilePlayingALockedChainStaysOnTheChosenBank)
+TEST_F (EditorMidiActions, BankSelectWhilePlayingStaysOnTheChosenBank)
 {
-    auto globals = processor.getGlobalParams();
-    globals.chainMode = static_cast<int> (PatternChainMode::Lock);
-    globals.editPattern = 0;
-    processor.setGlobalParams (globals);
-    processor.setPlaying (true);
-    runBlocks (1);
-    ASSERT_TRUE (editor->getStepMatrix().followPlayingBank);
+    // A locked chain plays the chosen bank; a walking one keeps playing its own,
+    // so choosing another turns FOLLOW off, as the bank key does.
+    for (const auto chain : { PatternChainMode::Forward, PatternChainMode::Lock })
+    {
+        SCOPED_TRACE (static_cast<int> (chain));
+        auto& matrix = editor->getStepMatrix();
+        if (!matrix.followPlayingBank)
+            matrix.flipFollowPlayingBank();
+        auto globals = processor.getGlobalParams();
+        globals.chainMode = static_cast<int> (chain);
+        globals.editPattern = 0;
+        processor.setGlobalParams (globals);
+        processor.setPlaying (true);
+        runBlocks (1);
+        runMessageLoop();
 
-    auto& mapper = processor.getMidiMapper();
-    mapper.pendingActions |= midiActionMask (MidiActionBit::BankSelectFirst, 2);
-    EXPECT_TRUE (pumpUntil ([&] { return mapper.pendingActions.load() == 0; }));
-    runMessageLoop();
-    EXPECT_EQ (processor.getGlobalParams().editPattern, 2);
-    runBlocks (1);
-    EXPECT_EQ (processor.getVisualTelemetry().playingBank, 2);
-    processor.setPlaying (false);
+        auto& mapper = processor.getMidiMapper();
+        mapper.pendingActions |= midiActionMask (MidiActionBit::BankSelectFirst, 2);
+        EXPECT_TRUE (pumpUntil ([&] { return mapper.pendingActions.load() == 0; }));
+        runBlocks (1);
+        runMessageLoop();
+        EXPECT_EQ (processor.getGlobalParams().editPattern, 2);
+        EXPECT_EQ (processor.getVisualTelemetry().playingBank, chain == PatternChainMode::Lock ? 2 : 0);
+        EXPECT_EQ (matrix.followPlayingBank, chain == PatternChainMode::Lock);
+        processor.setPlaying (false);
+        runBlocks (1);
+    }
 }
 
 TEST_F (EditorMidiActions, AutoFollowActionFlipsFollowAndItsKeyWithoutChoosingABank)

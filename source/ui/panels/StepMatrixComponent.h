@@ -36,6 +36,8 @@ public:
     void updateGridSize();
     // FOLLOW flipped from outside (a mapped MIDI button): the key follows, no bank is chosen.
     void flipFollowPlayingBank();
+    // A bank chosen by its key or a mapped MIDI button.
+    void selectBank (int bank);
 
     // Appends this panel's MIDI-learn targets, in the overlay's coordinates, as
     // items built from { bounds, target, caption, corner radius, compact }.
@@ -76,7 +78,6 @@ public:
     std::unique_ptr<GridCanvas> grid;
 
 private:
-    void selectBank (int bank);
     void toggleFollow();
     void changeChainMode();
     void copyToNextBank();
