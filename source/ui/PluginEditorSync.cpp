@@ -33,6 +33,9 @@ void TindrelAudioProcessorEditor::syncAllFromProcessor()
     sculptPanel.syncFromProcessor();
     fxRackPanel.syncFromProcessor();
     updateActiveKnobLfoVisuals();
+    // A preset step by MIDI or a host restore can replace the LFO an open popover edits.
+    if (knobLfoPopover.isVisible())
+        knobLfoPopover.syncControls();
     repaint();
 }
 

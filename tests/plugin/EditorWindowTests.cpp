@@ -104,6 +104,53 @@ TEST_F (EditorWindow, HostRestoresAndProgramChangesReSyncTheWholeWindow)
     EXPECT_EQ (widget<BpmReadout>().bpm, juce::roundToInt (processor.getGlobalParams().bpm));
 }
 
+TEST_F (EditorWindow, AnOpenKnobLfoPopoverShowsTheLfoOfASessionThatReplacedItsOwn)
+{
+    constexpr int kKnob = fxSlotKnobIndex (0, 0);
+    KnobLfoConfig restored;
+    restored.enabled = true;
+    restored.shape = 3;
+    restored.rate = 1;
+    restored.depth = -0.6f;
+    restored.bipolar = false;
+    TindrelAudioProcessor source;
+    source.setKnobLfoConfig (kKnob, restored);
+    juce::MemoryBlock state;
+    source.getStateInformation (state);
+
+    const std::vector<std::pair<const char*, std::function<void()>>> replacements{
+        { "MIDI next preset", [&] { processor.getMidiMapper().pendingActions |= midiActionMask (MidiActionBit::NextPreset); } },
+        { "host restore", [&] { processor.setStateInformation (state.getData(), (int)state.getSize()); } },
+    };
+
+    textButton ("MASTER & FX").triggerClick();
+    runMessageLoop();
+    auto& popover = editor->getKnobLfoPopover();
+    auto& fxKnob = *editor->getFxRackPanel().slotCards[0]->knobs[0];
+    for (const auto& [name, replaceSession] : replacements)
+    {
+        SCOPED_TRACE (name);
+        fxKnob.onLfoRequested (fxKnob);
+        ASSERT_TRUE (popover.isVisible());
+        popover.depthKnob->slider.setValue (0.9, juce::sendNotificationSync);
+        const auto edited = processor.getKnobLfoConfig (kKnob);
+
+        replaceSession();
+        ASSERT_TRUE (pumpUntil ([&] { return processor.getKnobLfoConfig (kKnob) != edited; }));
+        runMessageLoop();
+
+        const auto shown = processor.getKnobLfoConfig (kKnob);
+        EXPECT_TRUE (popover.isVisible());
+        EXPECT_EQ (popover.powerButton.getToggleState(), shown.enabled);
+        EXPECT_NEAR (popover.depthKnob->slider.getValue(), shown.depth, 1e-3);
+        EXPECT_EQ (popover.rateBox.getSelectedId(), shown.rate + 1);
+        EXPECT_EQ (popover.bipolarButton.getToggleState(), shown.bipolar);
+        EXPECT_EQ (popover.shapePills[(size_t)shown.shape]->selected, shown.enabled);
+        popover.close();
+    }
+    processor.clearAllKnobLfos();
+}
+
 TEST_F (EditorWindow, ControlsWriteTheSession)
 {
     knob ("MATERIAL").slider.setValue (0.7, juce::sendNotificationSync);
