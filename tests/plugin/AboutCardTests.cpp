@@ -112,10 +112,10 @@ TEST_F (AboutCard, PaintsBothModesAndRendersScreenshots)
     card.setLookAndFeel (&lookAndFeel);
     card.openShortcuts();
     auto image = paintAtSizes (card, { { 0, 0 }, { 100, 700 }, { 600, 520 } });
-    EXPECT_TRUE (writePng (image, juce::File ("/tmp/tindrel_shortcuts_card.png")));
+    saveScreenshotIfAsked (image, "tindrel_shortcuts_card.png");
     card.openAbout();
     image = paintAtSizes (card, { { 9, 9 }, { 520, 440 } });
-    EXPECT_TRUE (writePng (image, juce::File ("/tmp/tindrel_about_card.png")));
+    saveScreenshotIfAsked (image, "tindrel_about_card.png");
     card.setLookAndFeel (nullptr);
 }
 } // namespace

@@ -215,7 +215,7 @@ TEST_F (ExportPopover, PaintsAtOddSizesAndRendersAScreenshot)
     open();
     popover.wavHandle->mouseEnter (mouseEventAt (*popover.wavHandle, {}));
     const auto image = paintAtSizes (popover, { { 0, 0 }, { 7, 900 }, { 390, 330 }, { 820, 420 } });
-    EXPECT_TRUE (writePng (image, juce::File ("/tmp/tindrel_export_popover.png")));
+    saveScreenshotIfAsked (image, "tindrel_export_popover.png");
     popover.setLookAndFeel (nullptr);
 }
 } // namespace

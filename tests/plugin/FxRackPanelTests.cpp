@@ -1,5 +1,6 @@
 #include "engine/PluginProcessor.h"
 #include "session/FxRackPresets.h"
+#include "support/ScreenshotSupport.h"
 #include "ui/panels/FxMetadata.h"
 #include "ui/panels/FxRackPanelComponent.h"
 #include "ui/panels/FxSlotCard.h"
@@ -307,7 +308,5 @@ TEST_F (FxRackPanel, PaintsAtOddSizesAndRendersAScreenshot)
 
     panel.setSize (1100, 430);
     const auto image = panel.createComponentSnapshot (panel.getLocalBounds());
-    juce::File ("/tmp/fxrack_panel.png").deleteFile();
-    juce::FileOutputStream out (juce::File ("/tmp/fxrack_panel.png"));
-    juce::PNGImageFormat().writeImageToStream (image, out);
+    TindrelTest::saveScreenshotIfAsked (image, "fxrack_panel.png");
 }

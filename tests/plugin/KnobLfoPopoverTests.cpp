@@ -227,7 +227,7 @@ TEST_F (KnobLfoPopover, PaintsAtOddSizesAndRendersAScreenshot)
     popover.setLookAndFeel (&lookAndFeel);
     openOn();
     const auto image = paintAtSizes (popover, { { 0, 0 }, { 3, 500 }, { 320, 240 }, { 900, 520 } });
-    EXPECT_TRUE (writePng (image, juce::File ("/tmp/tindrel_knob_lfo_popover.png")));
+    saveScreenshotIfAsked (image, "tindrel_knob_lfo_popover.png");
     popover.setLookAndFeel (nullptr);
 }
 } // namespace

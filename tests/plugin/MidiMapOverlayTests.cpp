@@ -247,7 +247,7 @@ TEST_F (MidiMapOverlayTest, PaintsMappedSelectedAndLearningItemsAndRendersAScree
     mapper().armLearn (kTempo);
 
     const auto image = paintAtSizes (overlay, { { 0, 0 }, { 5, 5 }, { 640, 400 } });
-    EXPECT_TRUE (writePng (image, juce::File ("/tmp/tindrel_midi_map_overlay.png")));
+    saveScreenshotIfAsked (image, "tindrel_midi_map_overlay.png");
 
     mapper().mapMode = false;
     const auto hidden = paintAtSizes (overlay, { { 64, 64 } });

@@ -372,7 +372,7 @@ TEST_F (SculptPanelFixture, PaintsAtEveryLayoutSize)
         t.liveLfoValue = { std::sin (0.2f * (float)i), -0.4f };
         panel.updateTelemetry (t);
     }
-    saveScreenshotIfAsked (panel, "sculpt_panel.png");
+    TindrelTest::saveScreenshotIfAsked (paintToImage (panel), "sculpt_panel.png");
 
     for (auto size :
          { juce::Point<int> (0, 0), juce::Point<int> (7, 3), juce::Point<int> (120, 60), juce::Point<int> (2400, 900) })

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/midi/MidiTarget.h"
+#include "support/ScreenshotSupport.h"
 #include "support/SyntheticMouseEvent.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -29,18 +30,6 @@ inline juce::Image paintToImage (juce::Component& component)
     juce::Graphics g (image);
     component.paintEntireComponent (g, false);
     return image;
-}
-
-// Writes the component's picture as a PNG when TINDREL_SCREENSHOT_DIR names a folder.
-inline void saveScreenshotIfAsked (juce::Component& component, const juce::String& fileName)
-{
-    const auto folder = juce::SystemStats::getEnvironmentVariable ("TINDREL_SCREENSHOT_DIR", {});
-    if (folder.isEmpty())
-        return;
-    const auto file = juce::File (folder).getChildFile (fileName);
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    juce::PNGImageFormat().writeImageToStream (paintToImage (component), out);
 }
 
 // The shape of a MIDI map item as the overlay builds it.

@@ -176,7 +176,7 @@ namespace
         field->telemetry.voiceLevel = { 0.9f, 0.2f, 0.5f, 0.8f, 0.0f, 0.4f };
         field->selectedVoice = 1;
         field->hoverVoice = 2;
-        saveScreenshot (*field, "tindrel-sound-field.png");
+        TindrelTest::saveScreenshotIfAsked (renderComponent (*field), "tindrel-sound-field.png");
     }
 } // namespace
 } // namespace Tindrel

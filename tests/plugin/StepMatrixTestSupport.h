@@ -3,6 +3,7 @@
 // Mouse events and rendering for the KIT & GROOVE panel tests.
 
 #include "engine/midi/MidiTarget.h"
+#include "support/ScreenshotSupport.h"
 #include "support/SyntheticMouseEvent.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -33,15 +34,6 @@ inline juce::Image renderComponent (juce::Component& component)
     g.fillAll (juce::Colour (0xff1b1b1e));
     component.paintEntireComponent (g, true);
     return image;
-}
-
-inline void saveScreenshot (juce::Component& component, const juce::String& fileName)
-{
-    const juce::File target ("/tmp/" + fileName);
-    target.deleteFile();
-    juce::FileOutputStream stream (target);
-    ASSERT_TRUE (stream.openedOk());
-    juce::PNGImageFormat().writeImageToStream (renderComponent (component), stream);
 }
 
 // The ids, captions and ticks of a menu's items, submenus flattened in order.

@@ -325,7 +325,7 @@ namespace
         voice.fxSend = 0.0f;
         processor->setVoiceParams (3, voice);
         panel->setSize (1000, 420);
-        saveScreenshot (*panel, "tindrel-step-matrix.png");
+        TindrelTest::saveScreenshotIfAsked (renderComponent (*panel), "tindrel-step-matrix.png");
     }
 } // namespace
 } // namespace Tindrel

@@ -334,7 +334,7 @@ TEST_F (UpdateOverlayTest, PaintsEveryStateAndRendersAScreenshot)
     overlay->state = TindrelUpdateOverlay::UpdateAvailable;
     overlay->hoveredButton = 1;
     image = paintAtSizes (*overlay, { { 640, 300 } });
-    EXPECT_TRUE (writePng (image, juce::File ("/tmp/tindrel_update_overlay.png")));
+    saveScreenshotIfAsked (image, "tindrel_update_overlay.png");
     overlay->setLookAndFeel (nullptr);
 }
 } // namespace

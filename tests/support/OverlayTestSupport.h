@@ -3,8 +3,9 @@
 // Shared pieces of the overlay tests: synthetic mouse events, message pumping
 // for button clicks, and off-screen painting.
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "support/ScreenshotSupport.h"
 #include "support/SyntheticMouseEvent.h"
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <initializer_list>
 #include <optional>
@@ -48,13 +49,5 @@ inline juce::Image paintAtSizes (juce::Component& component, std::initializer_li
         component.paintEntireComponent (g, true);
     }
     return image;
-}
-
-inline bool writePng (const juce::Image& image, const juce::File& file)
-{
-    file.deleteFile();
-    juce::FileOutputStream stream (file);
-    juce::PNGImageFormat png;
-    return stream.openedOk() && png.writeImageToStream (image, stream);
 }
 } // namespace TindrelTest
