@@ -33,9 +33,16 @@ void TindrelAudioProcessorEditor::syncAllFromProcessor()
     sculptPanel.syncFromProcessor();
     fxRackPanel.syncFromProcessor();
     updateActiveKnobLfoVisuals();
-    // A preset step by MIDI or a host restore can replace the LFO an open popover edits.
+    // A preset step by MIDI or a host restore can replace the LFO an open popover edits,
+    // or move the inspector off the voice whose knob the popover belongs to.
     if (knobLfoPopover.isVisible())
-        knobLfoPopover.syncControls();
+    {
+        const int voice = voiceOfKnobIndex (knobLfoPopover.knobIndex);
+        if (voice >= 0 && voice != clampedSelectedVoice())
+            knobLfoPopover.close();
+        else
+            knobLfoPopover.syncControls();
+    }
     repaint();
 }
 

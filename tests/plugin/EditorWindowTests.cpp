@@ -151,6 +151,28 @@ TEST_F (EditorWindow, AnOpenKnobLfoPopoverShowsTheLfoOfASessionThatReplacedItsOw
     processor.clearAllKnobLfos();
 }
 
+TEST_F (EditorWindow, AnOpenVoiceKnobLfoPopoverClosesWhenTheInspectorLeavesItsVoice)
+{
+    TindrelAudioProcessor source;
+    auto globals = source.getGlobalParams();
+    globals.activeVoiceCount = 3;
+    source.setGlobalParams (globals);
+    juce::MemoryBlock state;
+    source.getStateInformation (state);
+
+    editor->getSoundField().onVoiceSelected (5);
+    auto& decay = knob ("DECAY");
+    decay.onLfoRequested (decay);
+    auto& popover = editor->getKnobLfoPopover();
+    ASSERT_TRUE (popover.isVisible());
+    ASSERT_EQ (popover.knobIndex, voiceKnobIndex (5, kVoiceKnobDecay));
+
+    processor.setStateInformation (state.getData(), (int)state.getSize());
+    EXPECT_TRUE (pumpUntil ([&] { return !popover.isVisible(); }));
+    EXPECT_EQ (editor->getSelectedVoiceIndex(), 2);
+    processor.clearAllKnobLfos();
+}
+
 TEST_F (EditorWindow, ControlsWriteTheSession)
 {
     knob ("MATERIAL").slider.setValue (0.7, juce::sendNotificationSync);
