@@ -129,8 +129,7 @@ juce::File PresetLibrary::findUserPresetFile (const juce::String& name)
     // the folder is taken as it stands.
     const auto folder = getUserPresetsDir();
     if (name.isNotEmpty() && !name.containsAnyOf ("/\\"))
-        if (const auto listed = fileInFolder (folder, name + kExtension);
-            listed.existsAsFile() && listed.getParentDirectory() == folder)
+        if (const auto listed = fileInFolder (folder, name + kExtension); listed.existsAsFile())
             return listed;
 
     const auto legal = toLegalPresetName (name);
