@@ -5,11 +5,10 @@ endif()
 add_subdirectory("${TINDREL_JUCE_DIR}" "${CMAKE_BINARY_DIR}/juce" EXCLUDE_FROM_ALL)
 
 file(GLOB_RECURSE TINDREL_APP_SOURCES CONFIGURE_DEPENDS
-    "${PROJECT_SOURCE_DIR}/source/engine/*.cpp"
     "${PROJECT_SOURCE_DIR}/source/session/*.cpp"
+    "${PROJECT_SOURCE_DIR}/source/plugin/*.cpp"
     "${PROJECT_SOURCE_DIR}/source/ui/*.cpp"
     "${PROJECT_SOURCE_DIR}/source/update/*.cpp")
-list(FILTER TINDREL_APP_SOURCES EXCLUDE REGEX "/source/engine/(model|voices|effects|groove|lfo)/")
 
 set(TINDREL_SITE_URL "" CACHE STRING "The maker's web site (opened from the about card)")
 set(TINDREL_HELP_PAGE_URL "" CACHE STRING "The product's help page")

@@ -1,5 +1,5 @@
-#include "engine/effects/MasterFxRack.h"
-#include "engine/effects/SlotDSPState.h"
+#include "dsp/effects/MasterFxRack.h"
+#include "dsp/effects/SlotDSPState.h"
 
 #include <benchmark/benchmark.h>
 

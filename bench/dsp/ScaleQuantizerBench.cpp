@@ -1,4 +1,4 @@
-#include "engine/model/ScaleQuantizer.h"
+#include "dsp/model/ScaleQuantizer.h"
 
 #include <benchmark/benchmark.h>
 

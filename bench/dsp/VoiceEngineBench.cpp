@@ -1,4 +1,4 @@
-#include "engine/voices/TindrelVoiceEngine.h"
+#include "dsp/voices/TindrelVoiceEngine.h"
 
 #include <benchmark/benchmark.h>
 

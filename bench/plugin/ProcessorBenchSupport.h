@@ -3,7 +3,7 @@
 // Shared set-up of the processor benchmarks: a private HOME and JUCE started
 // once, CPU time of the calling thread, and the stress session.
 
-#include "engine/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 
 namespace TindrelBench
 {

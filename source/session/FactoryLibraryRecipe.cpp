@@ -1,9 +1,9 @@
-#include "engine/groove/GrooveEngine.h"
-#include "engine/lfo/KnobIndex.h"
-#include "session/FactoryLibrary.h"
-#include "session/FxRackPresets.h"
-#include "session/PresetBuilder.h"
-#include "session/PresetBuilderParts.h"
+#include "FactoryLibrary.h"
+#include "FxRackPresets.h"
+#include "PresetBuilder.h"
+#include "PresetBuilderParts.h"
+#include "dsp/groove/GrooveEngine.h"
+#include "dsp/lfo/KnobIndex.h"
 
 #include <algorithm>
 #include <cstring>

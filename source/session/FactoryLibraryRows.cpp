@@ -1,6 +1,6 @@
-#include "session/FactoryLibrary.h"
+#include "FactoryLibrary.h"
 
-#include "session/FactoryPreset.h"
+#include "FactoryPreset.h"
 
 namespace Tindrel
 {

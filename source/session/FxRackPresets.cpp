@@ -1,4 +1,4 @@
-#include "session/FxRackPresets.h"
+#include "FxRackPresets.h"
 
 namespace Tindrel
 {

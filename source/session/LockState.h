@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/model/SessionModel.h"
+#include "dsp/model/SessionModel.h"
 
 #include <array>
 #include <cstring>

@@ -1,8 +1,8 @@
-#include "session/PresetBuilder.h"
+#include "PresetBuilder.h"
 
-#include "engine/groove/GrooveEngine.h"
-#include "engine/lfo/KnobIndex.h"
-#include "session/PresetBuilderParts.h"
+#include "PresetBuilderParts.h"
+#include "dsp/groove/GrooveEngine.h"
+#include "dsp/lfo/KnobIndex.h"
 
 namespace Tindrel::PresetBuilder
 {

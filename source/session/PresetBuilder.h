@@ -1,6 +1,6 @@
 #pragma once
 
-#include "session/FactoryPreset.h"
+#include "FactoryPreset.h"
 
 #include <vector>
 

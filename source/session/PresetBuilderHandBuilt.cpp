@@ -1,8 +1,8 @@
-#include "engine/lfo/KnobIndex.h"
-#include "session/FactoryLibrary.h"
-#include "session/FxRackPresets.h"
-#include "session/PresetBuilder.h"
-#include "session/PresetBuilderParts.h"
+#include "FactoryLibrary.h"
+#include "FxRackPresets.h"
+#include "PresetBuilder.h"
+#include "PresetBuilderParts.h"
+#include "dsp/lfo/KnobIndex.h"
 
 namespace Tindrel::PresetBuilder
 {

@@ -2,7 +2,7 @@
 
 // Pieces shared by the hand-built presets and the factory library recipe.
 
-#include "session/FactoryPreset.h"
+#include "FactoryPreset.h"
 
 #include <cstdint>
 #include <vector>

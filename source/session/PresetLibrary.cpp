@@ -1,7 +1,7 @@
 #include "PresetLibrary.h"
 
-#include "engine/export/ExportFiles.h"
-#include "engine/state/XmlParseGuard.h"
+#include "session/files/ExportFiles.h"
+#include "session/state/XmlParseGuard.h"
 
 namespace Tindrel
 {

@@ -1,7 +1,7 @@
 #include "SessionStateFormat.h"
 
-#include "engine/knoblfo/KnobLfoStateXml.h"
-#include "engine/state/StateAttributes.h"
+#include "session/knoblfo/KnobLfoStateXml.h"
+#include "session/state/StateAttributes.h"
 
 #include <charconv>
 #include <cmath>

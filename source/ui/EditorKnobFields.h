@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/lfo/KnobIndex.h"
-#include "engine/model/SessionModel.h"
+#include "dsp/lfo/KnobIndex.h"
+#include "dsp/model/SessionModel.h"
 
 #include <array>
 #include <cmath>

@@ -1,7 +1,7 @@
-#include "ui/PluginEditor.h"
+#include "PluginEditor.h"
 
-#include "ui/EditorKnobFields.h"
-#include "ui/StandaloneAppHooks.h"
+#include "EditorKnobFields.h"
+#include "StandaloneAppHooks.h"
 #include "ui/theme/EditorKnobTable.h"
 #include "ui/theme/ThemePalette.h"
 
@@ -428,4 +428,11 @@ void TindrelAudioProcessorEditor::timerCallback()
     if (lastPlayingBank != previousPlayingBank)
         repaint (tabRowArea);
 }
+
+// Defined beside the editor so that the processor never includes editor code.
+juce::AudioProcessorEditor* TindrelAudioProcessor::createEditor()
+{
+    return new TindrelAudioProcessorEditor (*this);
+}
+
 } // namespace Tindrel

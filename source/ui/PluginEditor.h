@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 #include "ui/header/BpmReadout.h"
 #include "ui/header/PresetPillButton.h"
 #include "ui/header/RecordButton.h"
@@ -9,6 +9,7 @@
 #include "ui/overlays/KnobLfoPopoverOverlay.h"
 #include "ui/overlays/MidiMapOverlay.h"
 #include "ui/overlays/PresetBrowserOverlay.h"
+#include "ui/overlays/UpdateOverlay.h"
 #include "ui/panels/FxRackPanelComponent.h"
 #include "ui/panels/SculptPanelComponent.h"
 #include "ui/panels/SoundFieldComponent.h"
@@ -16,7 +17,6 @@
 #include "ui/theme/HardwareIconButton.h"
 #include "ui/theme/OrvanKnob.h"
 #include "ui/theme/TindrelLookAndFeel.h"
-#include "update/UpdateOverlay.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

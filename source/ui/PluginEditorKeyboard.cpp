@@ -1,6 +1,6 @@
-#include "ui/PluginEditor.h"
+#include "PluginEditor.h"
 
-#include "ui/VoiceKeyMap.h"
+#include "VoiceKeyMap.h"
 
 // The window's keyboard: the update card, text editors and open overlays first,
 // then the command shortcuts, the transport key and the voice audition keys.

@@ -1,4 +1,4 @@
-#include "ui/PluginEditor.h"
+#include "PluginEditor.h"
 
 #include "ui/theme/AnodizedNoise.h"
 #include "ui/theme/HardwareSurfaces.h"

@@ -1,4 +1,4 @@
-#include "ui/PluginEditor.h"
+#include "PluginEditor.h"
 
 #include <array>
 

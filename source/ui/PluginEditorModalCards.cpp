@@ -1,4 +1,4 @@
-#include "ui/PluginEditor.h"
+#include "PluginEditor.h"
 
 // The two cards laid over the whole editor: the about and shortcuts card, opened
 // from the settings menu, and the update card, opened from the menu and from the

@@ -1,7 +1,7 @@
-#include "ui/PluginEditor.h"
+#include "PluginEditor.h"
 
-#include "engine/lfo/KnobIndex.h"
-#include "ui/EditorKnobFields.h"
+#include "EditorKnobFields.h"
+#include "dsp/lfo/KnobIndex.h"
 
 // The hosted panels (KIT & GROOVE and MASTER & FX) and the preset browser overlay:
 // their callbacks into the editor and the preset stepping shared by the header

@@ -1,6 +1,6 @@
-#include "ui/PluginEditor.h"
+#include "PluginEditor.h"
 
-#include "ui/StandaloneAppHooks.h"
+#include "StandaloneAppHooks.h"
 
 // The gear key's menu: the instance's commands in one list, built anew on every
 // click so its ticks and captions show the state of the moment it opens.

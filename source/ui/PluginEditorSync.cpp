@@ -1,8 +1,8 @@
-#include "ui/PluginEditor.h"
+#include "PluginEditor.h"
 
-#include "engine/lfo/KnobIndex.h"
-#include "engine/lfo/KnobLfoTargets.h"
-#include "ui/EditorKnobFields.h"
+#include "EditorKnobFields.h"
+#include "dsp/lfo/KnobIndex.h"
+#include "dsp/lfo/KnobLfoTargets.h"
 #include "ui/panels/FxSlotCard.h"
 
 #include <algorithm>

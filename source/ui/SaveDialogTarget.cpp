@@ -1,4 +1,4 @@
-#include "ui/SaveDialogTarget.h"
+#include "SaveDialogTarget.h"
 
 namespace Tindrel
 {

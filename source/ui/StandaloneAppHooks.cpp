@@ -1,4 +1,4 @@
-#include "ui/StandaloneAppHooks.h"
+#include "StandaloneAppHooks.h"
 
 #if defined(JucePlugin_Build_Standalone) && JucePlugin_Build_Standalone
 // The player header needs the device and utility modules declared before it.

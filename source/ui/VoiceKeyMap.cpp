@@ -1,4 +1,4 @@
-#include "ui/VoiceKeyMap.h"
+#include "VoiceKeyMap.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

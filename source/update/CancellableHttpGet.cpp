@@ -1,6 +1,6 @@
-#include "update/CancellableHttpGet.h"
+#include "CancellableHttpGet.h"
 
-#include "update/UpdateUrlPolicy.h"
+#include "UpdateUrlPolicy.h"
 
 namespace orvan
 {

@@ -1,4 +1,4 @@
-#include "update/ExternalLauncher.h"
+#include "ExternalLauncher.h"
 
 namespace orvan
 {

@@ -1,9 +1,9 @@
-#include "update/InstallerDownloadWorker.h"
+#include "InstallerDownloadWorker.h"
 
-#include "update/CancellableHttpGet.h"
-#include "update/Sha512.h"
-#include "update/UpdateResultPosting.h"
-#include "update/UpdateUrlPolicy.h"
+#include "CancellableHttpGet.h"
+#include "Sha512.h"
+#include "UpdateResultPosting.h"
+#include "UpdateUrlPolicy.h"
 
 namespace orvan
 {

@@ -1,4 +1,4 @@
-#include "update/JsonParseGuard.h"
+#include "JsonParseGuard.h"
 
 namespace orvan
 {

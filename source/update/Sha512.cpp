@@ -1,4 +1,4 @@
-#include "update/Sha512.h"
+#include "Sha512.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,10 +1,10 @@
-#include "update/SoftwareUpdateManager.h"
+#include "SoftwareUpdateManager.h"
 
-#include "update/CancellableHttpGet.h"
-#include "update/InstallerDownloadWorker.h"
-#include "update/JsonParseGuard.h"
-#include "update/UpdateCheckWorker.h"
-#include "update/UpdateUrlPolicy.h"
+#include "CancellableHttpGet.h"
+#include "InstallerDownloadWorker.h"
+#include "JsonParseGuard.h"
+#include "UpdateCheckWorker.h"
+#include "UpdateUrlPolicy.h"
 
 #ifndef TINDREL_VERSION_STRING
 #define TINDREL_VERSION_STRING "1.0.0"

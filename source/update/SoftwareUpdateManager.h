@@ -1,7 +1,7 @@
 #pragma once
 
-#include "update/ExternalLauncher.h"
-#include "update/UpdateSettings.h"
+#include "ExternalLauncher.h"
+#include "UpdateSettings.h"
 
 #include <juce_core/juce_core.h>
 

@@ -1,7 +1,7 @@
-#include "update/UpdateCheckWorker.h"
+#include "UpdateCheckWorker.h"
 
-#include "update/UpdateResultPosting.h"
-#include "update/UpdateUrlPolicy.h"
+#include "UpdateResultPosting.h"
+#include "UpdateUrlPolicy.h"
 
 namespace orvan
 {

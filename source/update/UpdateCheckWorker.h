@@ -1,6 +1,6 @@
 #pragma once
 
-#include "update/SoftwareUpdateManager.h"
+#include "SoftwareUpdateManager.h"
 
 namespace orvan
 {

@@ -1,4 +1,4 @@
-#include "update/UpdateSettings.h"
+#include "UpdateSettings.h"
 
 #ifndef TINDREL_API_BASE_URL
 #define TINDREL_API_BASE_URL ""

@@ -1,4 +1,4 @@
-#include "update/UpdateUrlPolicy.h"
+#include "UpdateUrlPolicy.h"
 
 #include <optional>
 

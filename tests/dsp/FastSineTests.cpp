@@ -1,4 +1,4 @@
-#include "engine/dsp/FastSine.h"
+#include "dsp/math/FastSine.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/dsp/FastTanh.h"
+#include "dsp/math/FastTanh.h"
 
 #include <gtest/gtest.h>
 

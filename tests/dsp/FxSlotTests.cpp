@@ -1,5 +1,5 @@
 #include "FxTestSignals.h"
-#include "engine/effects/SlotDSPState.h"
+#include "dsp/effects/SlotDSPState.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/groove/GrooveEngine.h"
+#include "dsp/groove/GrooveEngine.h"
 
 #include <gtest/gtest.h>
 

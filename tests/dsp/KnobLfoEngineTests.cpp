@@ -1,5 +1,5 @@
-#include "engine/lfo/KnobIndex.h"
-#include "engine/lfo/KnobLfoEngine.h"
+#include "dsp/lfo/KnobIndex.h"
+#include "dsp/lfo/KnobLfoEngine.h"
 
 #include <gtest/gtest.h>
 

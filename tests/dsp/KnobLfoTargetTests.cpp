@@ -1,5 +1,5 @@
-#include "engine/lfo/KnobIndex.h"
-#include "engine/lfo/KnobLfoTargets.h"
+#include "dsp/lfo/KnobIndex.h"
+#include "dsp/lfo/KnobLfoTargets.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "FxTestSignals.h"
-#include "engine/effects/DcBlocker.h"
-#include "engine/effects/MasterFxRack.h"
-#include "engine/effects/OutputStage.h"
-#include "engine/effects/SculptFilter.h"
+#include "dsp/effects/DcBlocker.h"
+#include "dsp/effects/MasterFxRack.h"
+#include "dsp/effects/OutputStage.h"
+#include "dsp/effects/SculptFilter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "engine/model/ScaleQuantizer.h"
-#include "engine/model/SessionModel.h"
+#include "dsp/model/ScaleQuantizer.h"
+#include "dsp/model/SessionModel.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/effects/SineCosine.h"
+#include "dsp/effects/SineCosine.h"
 
 #include <gtest/gtest.h>
 

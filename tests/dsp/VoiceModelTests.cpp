@@ -1,6 +1,6 @@
 #include "VoiceTestSupport.h"
 
-#include "engine/voices/VoiceModelIndex.h"
+#include "dsp/voices/VoiceModelIndex.h"
 
 #include <gtest/gtest.h>
 

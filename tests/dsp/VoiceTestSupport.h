@@ -3,7 +3,7 @@
 // Shared set-up for the voice engine tests: engines live on the heap, as the
 // loop renderer keeps them.
 
-#include "engine/voices/TindrelVoiceEngine.h"
+#include "dsp/voices/TindrelVoiceEngine.h"
 
 #include <memory>
 

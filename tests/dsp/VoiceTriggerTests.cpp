@@ -1,7 +1,7 @@
 #include "VoiceTestSupport.h"
 
-#include "engine/model/ScaleQuantizer.h"
-#include "engine/voices/VoiceMath.h"
+#include "dsp/model/ScaleQuantizer.h"
+#include "dsp/voices/VoiceMath.h"
 
 #include <gtest/gtest.h>
 

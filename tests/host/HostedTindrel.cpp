@@ -1,4 +1,4 @@
-#include "host/HostedTindrel.h"
+#include "HostedTindrel.h"
 
 #include <cstring>
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include "host/HostedTindrel.h"
+#include "HostedTindrel.h"
 
 #include <cmath>
 #include <memory>

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "host/HostedTindrel.h"
+#include "HostedTindrel.h"
 
 using namespace TindrelHostTest;
 

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "host/HostedTindrel.h"
+#include "HostedTindrel.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "host/HostedTindrel.h"
+#include "HostedTindrel.h"
 
 #include <cmath>
 

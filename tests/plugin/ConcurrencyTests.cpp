@@ -2,7 +2,7 @@
 // presets and restores state. Run under ThreadSanitizer, any unguarded sharing
 // between the two shows up as a report; in every build the output stays finite.
 
-#include "engine/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 
 #include <gtest/gtest.h>
 

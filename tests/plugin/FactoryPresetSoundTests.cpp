@@ -12,7 +12,7 @@
 // After a deliberate change of sound, regenerate the file with
 //     TINDREL_RECORD_SIGNATURES=1 tindrel_tests --gtest_filter='FactoryPresetSound.*'
 
-#include "engine/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "LoopExportTestSupport.h"
-#include "engine/audio/ChamberTelemetry.h"
-#include "engine/export/LoopExportSettings.h"
-#include "engine/export/LoopExporter.h"
-#include "engine/export/LoopMidiSequence.h"
+#include "dsp/audio/ChamberTelemetry.h"
+#include "plugin/export/LoopExportSettings.h"
+#include "plugin/export/LoopExporter.h"
+#include "plugin/export/LoopMidiSequence.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "LoopExportTestSupport.h"
-#include "engine/PluginProcessor.h"
-#include "engine/export/ExportStemName.h"
+#include "plugin/PluginProcessor.h"
+#include "plugin/export/ExportStemName.h"
 #include "support/WavFileReader.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // Shared pieces of the loop export tests: a small session that makes sound,
 // a scratch folder, and a file size limit that makes writes fail on demand.
 
-#include "engine/model/SessionModel.h"
+#include "dsp/model/SessionModel.h"
 
 #include <juce_core/juce_core.h>
 

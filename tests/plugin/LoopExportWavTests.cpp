@@ -1,7 +1,7 @@
 #include "LoopExportTestSupport.h"
-#include "engine/export/LoopExporter.h"
-#include "engine/export/OfflineLoopRenderer.h"
-#include "engine/files/PrivateTempFolder.h"
+#include "plugin/export/LoopExporter.h"
+#include "plugin/export/OfflineLoopRenderer.h"
+#include "session/files/PrivateTempFolder.h"
 #include "support/WavFileReader.h"
 
 #include <gtest/gtest.h>

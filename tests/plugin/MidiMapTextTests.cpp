@@ -1,4 +1,4 @@
-#include "engine/midi/MidiMappingEntry.h"
+#include "plugin/midi/MidiMappingEntry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "MidiMapTestSupport.h"
 
-#include "engine/host/HostParameters.h"
-#include "engine/midi/MappedValueWriter.h"
+#include "plugin/host/HostParameters.h"
+#include "plugin/midi/MappedValueWriter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "LoopExportTestSupport.h"
-#include "engine/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 #include "session/PresetLibrary.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // preset plays with MIDI in, auditions, a recording running and a state
 // restore arriving from another thread.
 
-#include "engine/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 #include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>

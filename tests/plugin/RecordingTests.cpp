@@ -1,7 +1,7 @@
-#include "engine/PluginProcessor.h"
-#include "engine/files/PrivateTempFolder.h"
-#include "engine/recording/MasterRecorder.h"
-#include "plugin/LoopExportTestSupport.h"
+#include "LoopExportTestSupport.h"
+#include "plugin/PluginProcessor.h"
+#include "plugin/recording/MasterRecorder.h"
+#include "session/files/PrivateTempFolder.h"
 #include "support/WavFileReader.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "engine/PluginProcessor.h"
-#include "engine/lfo/KnobIndex.h"
+#include "dsp/lfo/KnobIndex.h"
+#include "plugin/PluginProcessor.h"
 
 #include <gtest/gtest.h>
 

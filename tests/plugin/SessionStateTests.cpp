@@ -1,5 +1,5 @@
-#include "engine/PluginProcessor.h"
-#include "plugin/SessionStateTestSupport.h"
+#include "SessionStateTestSupport.h"
+#include "plugin/PluginProcessor.h"
 #include "session/SessionStateFormat.h"
 
 #include <gtest/gtest.h>

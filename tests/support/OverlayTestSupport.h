@@ -3,8 +3,8 @@
 // Shared pieces of the overlay tests: synthetic mouse events, message pumping
 // for button clicks, and off-screen painting.
 
-#include "support/ScreenshotSupport.h"
-#include "support/SyntheticMouseEvent.h"
+#include "ScreenshotSupport.h"
+#include "SyntheticMouseEvent.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <initializer_list>

@@ -3,7 +3,7 @@
 // Shared pieces of the updater tests: a manager pointed at a local server, a
 // launcher that records instead of opening, and bounded waits for posted results.
 
-#include "support/HttpTestServer.h"
+#include "HttpTestServer.h"
 #include "update/SoftwareUpdateManager.h"
 
 #include <juce_events/juce_events.h>

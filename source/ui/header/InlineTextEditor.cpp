@@ -1,4 +1,4 @@
-#include "ui/header/InlineTextEditor.h"
+#include "InlineTextEditor.h"
 
 #include "ui/theme/ThemeFont.h"
 #include "ui/theme/ThemePalette.h"

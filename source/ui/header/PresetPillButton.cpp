@@ -1,6 +1,6 @@
-#include "ui/header/PresetPillButton.h"
+#include "PresetPillButton.h"
 
-#include "ui/header/InlineTextEditor.h"
+#include "InlineTextEditor.h"
 #include "ui/theme/HardwareSurfaces.h"
 #include "ui/theme/ThemeFont.h"
 #include "ui/theme/ThemeIcons.h"

@@ -1,4 +1,4 @@
-#include "ui/header/RecordButton.h"
+#include "RecordButton.h"
 
 #include "ui/theme/HardwareSurfaces.h"
 #include "ui/theme/ThemeFont.h"

@@ -1,6 +1,6 @@
-#include "ui/header/RecordedTake.h"
+#include "RecordedTake.h"
 
-#include "engine/export/ExportFiles.h"
+#include "session/files/ExportFiles.h"
 #include "ui/SaveDialogTarget.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>

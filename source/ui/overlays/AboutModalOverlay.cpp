@@ -1,7 +1,7 @@
-#include "ui/overlays/AboutModalOverlay.h"
+#include "AboutModalOverlay.h"
 
-#include "ui/overlays/OverlayCardSurface.h"
-#include "ui/overlays/OverlayPresentation.h"
+#include "OverlayCardSurface.h"
+#include "OverlayPresentation.h"
 #include "ui/theme/HardwareSurfaces.h"
 #include "ui/theme/ThemeFont.h"
 #include "ui/theme/ThemePalette.h"

@@ -1,4 +1,4 @@
-#include "ui/overlays/ExportPopoverOverlay.h"
+#include "ExportPopoverOverlay.h"
 
 #include "ui/theme/HardwareSurfaces.h"
 #include "ui/theme/ThemeFont.h"

@@ -1,8 +1,8 @@
-#include "ui/overlays/ExportPopoverOverlay.h"
+#include "ExportPopoverOverlay.h"
 
+#include "OverlayCardSurface.h"
+#include "OverlayPresentation.h"
 #include "ui/SaveDialogTarget.h"
-#include "ui/overlays/OverlayCardSurface.h"
-#include "ui/overlays/OverlayPresentation.h"
 #include "ui/theme/ThemeFont.h"
 #include "ui/theme/ThemePalette.h"
 

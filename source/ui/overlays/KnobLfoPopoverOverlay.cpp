@@ -1,8 +1,8 @@
-#include "ui/overlays/KnobLfoPopoverOverlay.h"
+#include "KnobLfoPopoverOverlay.h"
 
-#include "engine/lfo/KnobIndex.h"
-#include "ui/overlays/OverlayCardSurface.h"
-#include "ui/overlays/OverlayPresentation.h"
+#include "OverlayCardSurface.h"
+#include "OverlayPresentation.h"
+#include "dsp/lfo/KnobIndex.h"
 #include "ui/theme/HardwareSurfaces.h"
 #include "ui/theme/ThemeFont.h"
 #include "ui/theme/ThemeIcons.h"

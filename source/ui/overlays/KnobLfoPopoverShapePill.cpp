@@ -1,4 +1,4 @@
-#include "ui/overlays/KnobLfoPopoverOverlay.h"
+#include "KnobLfoPopoverOverlay.h"
 
 #include "ui/theme/HardwareSurfaces.h"
 #include "ui/theme/ThemeIcons.h"

@@ -1,4 +1,4 @@
-#include "ui/overlays/MidiMapOverlay.h"
+#include "MidiMapOverlay.h"
 
 #include "ui/theme/ThemeFont.h"
 #include "ui/theme/ThemePalette.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/midi/TindrelMidiMapper.h"
+#include "plugin/midi/TindrelMidiMapper.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

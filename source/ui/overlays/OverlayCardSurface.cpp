@@ -1,4 +1,4 @@
-#include "ui/overlays/OverlayCardSurface.h"
+#include "OverlayCardSurface.h"
 
 #include "ui/theme/AnodizedNoise.h"
 

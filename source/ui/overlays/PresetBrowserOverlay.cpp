@@ -1,7 +1,7 @@
-#include "ui/overlays/PresetBrowserOverlay.h"
+#include "PresetBrowserOverlay.h"
 
-#include "engine/PluginProcessor.h"
-#include "ui/overlays/OverlayPresentation.h"
+#include "OverlayPresentation.h"
+#include "plugin/PluginProcessor.h"
 #include "ui/theme/Theme.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ui/overlays/PresetBrowserRowCanvas.h"
-#include "ui/overlays/PresetBrowserRows.h"
-#include "ui/overlays/PresetBrowserSearchBox.h"
+#include "PresetBrowserRowCanvas.h"
+#include "PresetBrowserRows.h"
+#include "PresetBrowserSearchBox.h"
 #include "ui/theme/HardwareIconButton.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -1,5 +1,5 @@
-#include "engine/PluginProcessor.h"
-#include "ui/overlays/PresetBrowserOverlay.h"
+#include "PresetBrowserOverlay.h"
+#include "plugin/PluginProcessor.h"
 #include "ui/theme/Theme.h"
 
 namespace Tindrel

@@ -1,7 +1,7 @@
-#include "ui/overlays/PresetBrowserRowCanvas.h"
+#include "PresetBrowserRowCanvas.h"
 
-#include "engine/PluginProcessor.h"
-#include "ui/overlays/PresetBrowserOverlay.h"
+#include "PresetBrowserOverlay.h"
+#include "plugin/PluginProcessor.h"
 #include "ui/theme/Theme.h"
 
 namespace Tindrel

@@ -1,4 +1,4 @@
-#include "ui/overlays/PresetBrowserRows.h"
+#include "PresetBrowserRows.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "ui/overlays/PresetBrowserSearchBox.h"
+#include "PresetBrowserSearchBox.h"
 
 namespace Tindrel
 {

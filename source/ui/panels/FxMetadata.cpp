@@ -1,4 +1,4 @@
-#include "ui/panels/FxMetadata.h"
+#include "FxMetadata.h"
 
 #include <algorithm>
 #include <array>

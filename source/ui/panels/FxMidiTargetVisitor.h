@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/midi/MidiTarget.h"
+#include "plugin/midi/MidiTarget.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/midi/MidiTarget.h"
+#include "plugin/midi/MidiTarget.h"
 #include "ui/theme/OrvanKnob.h"
 
 #include <functional>

@@ -1,8 +1,8 @@
-#include "ui/panels/FxRackPanelComponent.h"
+#include "FxRackPanelComponent.h"
 
-#include "engine/PluginProcessor.h"
+#include "FxSlotCard.h"
+#include "plugin/PluginProcessor.h"
 #include "session/FxRackPresets.h"
-#include "ui/panels/FxSlotCard.h"
 #include "ui/theme/Theme.h"
 
 #include <algorithm>

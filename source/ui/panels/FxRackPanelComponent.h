@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/model/SessionModel.h"
-#include "ui/panels/FxMidiTargetVisitor.h"
-#include "ui/panels/FxRackCallbacks.h"
+#include "FxMidiTargetVisitor.h"
+#include "FxRackCallbacks.h"
+#include "dsp/model/SessionModel.h"
 #include "ui/theme/HardwareIconButton.h"
 #include "ui/theme/OrvanKnob.h"
 

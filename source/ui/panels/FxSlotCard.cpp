@@ -1,8 +1,8 @@
-#include "ui/panels/FxSlotCard.h"
+#include "FxSlotCard.h"
 
-#include "engine/PluginProcessor.h"
-#include "engine/lfo/KnobIndex.h"
-#include "ui/panels/FxMetadata.h"
+#include "FxMetadata.h"
+#include "dsp/lfo/KnobIndex.h"
+#include "plugin/PluginProcessor.h"
 #include "ui/theme/EnclosingEditor.h"
 #include "ui/theme/Theme.h"
 

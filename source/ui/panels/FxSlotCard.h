@@ -1,7 +1,7 @@
 #pragma once
 
+#include "FxRackPanelComponent.h"
 #include "session/LockState.h"
-#include "ui/panels/FxRackPanelComponent.h"
 
 namespace Tindrel
 {

@@ -1,8 +1,8 @@
-#include "ui/panels/MasterLfoCard.h"
+#include "MasterLfoCard.h"
 
-#include "engine/PluginProcessor.h"
-#include "ui/panels/SculptCaptionItems.h"
-#include "ui/panels/SculptKeyRow.h"
+#include "SculptCaptionItems.h"
+#include "SculptKeyRow.h"
+#include "plugin/PluginProcessor.h"
 #include "ui/theme/Theme.h"
 
 namespace Tindrel

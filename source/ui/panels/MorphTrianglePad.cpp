@@ -1,7 +1,7 @@
-#include "ui/panels/MorphTrianglePad.h"
+#include "MorphTrianglePad.h"
 
-#include "engine/PluginProcessor.h"
-#include "engine/voices/VoiceMath.h"
+#include "dsp/voices/VoiceMath.h"
+#include "plugin/PluginProcessor.h"
 #include "ui/theme/Theme.h"
 
 namespace Tindrel

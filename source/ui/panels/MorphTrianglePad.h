@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/voices/TindrelVoiceEngine.h"
-#include "ui/panels/SculptPanelComponent.h"
+#include "SculptPanelComponent.h"
+#include "dsp/voices/TindrelVoiceEngine.h"
 
 #include <deque>
 

@@ -1,6 +1,6 @@
-#include "ui/panels/OrbitRadiusBar.h"
+#include "OrbitRadiusBar.h"
 
-#include "engine/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 #include "ui/theme/Theme.h"
 
 namespace Tindrel

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/panels/SculptPanelComponent.h"
+#include "SculptPanelComponent.h"
 
 namespace Tindrel
 {

@@ -1,9 +1,9 @@
-#include "ui/panels/SculptFilterCurve.h"
+#include "SculptFilterCurve.h"
 
-#include "engine/PluginProcessor.h"
-#include "engine/effects/SculptFilter.h"
-#include "engine/voices/VoiceMath.h"
-#include "ui/panels/SculptFrequencyScale.h"
+#include "SculptFrequencyScale.h"
+#include "dsp/effects/SculptFilter.h"
+#include "dsp/voices/VoiceMath.h"
+#include "plugin/PluginProcessor.h"
 #include "ui/theme/Theme.h"
 
 namespace Tindrel

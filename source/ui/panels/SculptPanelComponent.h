@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/audio/ChamberTelemetry.h"
-#include "engine/midi/MidiTarget.h"
+#include "dsp/audio/ChamberTelemetry.h"
+#include "plugin/midi/MidiTarget.h"
 #include "ui/theme/HardwareIconButton.h"
 #include "ui/theme/OrvanKnob.h"
 

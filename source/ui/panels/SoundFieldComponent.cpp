@@ -1,6 +1,6 @@
-#include "ui/panels/SoundFieldComponent.h"
+#include "SoundFieldComponent.h"
 
-#include "ui/panels/StepMatrixVoiceStyle.h"
+#include "StepMatrixVoiceStyle.h"
 
 namespace Tindrel
 {

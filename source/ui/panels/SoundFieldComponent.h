@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/PluginProcessor.h"
-#include "ui/panels/SoundFieldGeometry.h"
-#include "ui/panels/StepMatrixLearnTargets.h"
+#include "SoundFieldGeometry.h"
+#include "StepMatrixLearnTargets.h"
+#include "plugin/PluginProcessor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

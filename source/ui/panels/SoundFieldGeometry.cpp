@@ -1,4 +1,4 @@
-#include "ui/panels/SoundFieldGeometry.h"
+#include "SoundFieldGeometry.h"
 
 #include <cmath>
 

@@ -1,5 +1,5 @@
-#include "ui/panels/SoundFieldComponent.h"
-#include "ui/panels/StepMatrixVoiceStyle.h"
+#include "SoundFieldComponent.h"
+#include "StepMatrixVoiceStyle.h"
 
 namespace Tindrel
 {

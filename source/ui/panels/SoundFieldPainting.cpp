@@ -1,6 +1,6 @@
-#include "ui/panels/SoundFieldComponent.h"
+#include "SoundFieldComponent.h"
 
-#include "ui/panels/StepMatrixVoiceStyle.h"
+#include "StepMatrixVoiceStyle.h"
 #include "ui/theme/HardwareSurfaces.h"
 #include "ui/theme/ThemeFont.h"
 #include "ui/theme/ThemeIcons.h"

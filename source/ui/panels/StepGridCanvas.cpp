@@ -1,4 +1,4 @@
-#include "ui/panels/StepGridCanvas.h"
+#include "StepGridCanvas.h"
 
 #include <cmath>
 

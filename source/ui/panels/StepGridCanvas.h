@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/panels/StepMatrixComponent.h"
+#include "StepMatrixComponent.h"
 
 namespace Tindrel
 {

@@ -1,6 +1,6 @@
-#include "ui/panels/StepGridCanvas.h"
+#include "StepGridCanvas.h"
 
-#include "ui/panels/StepMatrixVoiceStyle.h"
+#include "StepMatrixVoiceStyle.h"
 #include "ui/theme/HardwareSurfaces.h"
 #include "ui/theme/ThemeFont.h"
 #include "ui/theme/ThemePalette.h"

@@ -1,6 +1,6 @@
-#include "ui/panels/StepMatrixComponent.h"
+#include "StepMatrixComponent.h"
 
-#include "ui/panels/StepGridCanvas.h"
+#include "StepGridCanvas.h"
 #include "ui/theme/ThemePalette.h"
 
 namespace Tindrel

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/PluginProcessor.h"
-#include "ui/panels/StepMatrixLaneGeometry.h"
-#include "ui/panels/StepMatrixLearnTargets.h"
+#include "StepMatrixLaneGeometry.h"
+#include "StepMatrixLearnTargets.h"
+#include "plugin/PluginProcessor.h"
 #include "ui/theme/HardwareIconButton.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

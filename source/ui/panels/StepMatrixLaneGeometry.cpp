@@ -1,4 +1,4 @@
-#include "ui/panels/StepMatrixLaneGeometry.h"
+#include "StepMatrixLaneGeometry.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
-#include "ui/panels/StepGridCanvas.h"
-#include "ui/panels/StepMatrixComponent.h"
-#include "ui/panels/StepMatrixVoiceStyle.h"
+#include "StepGridCanvas.h"
+#include "StepMatrixComponent.h"
+#include "StepMatrixVoiceStyle.h"
 
 namespace Tindrel
 {

@@ -1,4 +1,4 @@
-#include "ui/panels/StepMatrixVoiceStyle.h"
+#include "StepMatrixVoiceStyle.h"
 
 #include "ui/theme/ThemePalette.h"
 

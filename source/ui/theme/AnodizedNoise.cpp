@@ -1,4 +1,4 @@
-#include "ui/theme/AnodizedNoise.h"
+#include "AnodizedNoise.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/theme/KnobValueFormat.h"
+#include "KnobValueFormat.h"
 
 #include <array>
 

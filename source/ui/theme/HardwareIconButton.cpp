@@ -1,8 +1,8 @@
-#include "ui/theme/HardwareIconButton.h"
+#include "HardwareIconButton.h"
 
-#include "ui/theme/HardwareSurfaces.h"
-#include "ui/theme/ThemeIcons.h"
-#include "ui/theme/ThemePalette.h"
+#include "HardwareSurfaces.h"
+#include "ThemeIcons.h"
+#include "ThemePalette.h"
 
 namespace Tindrel::Theme
 {

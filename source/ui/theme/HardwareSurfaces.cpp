@@ -1,11 +1,11 @@
-#include "ui/theme/HardwareSurfaces.h"
+#include "HardwareSurfaces.h"
 
+#include "AnodizedNoise.h"
+#include "ShadowLayer.h"
+#include "ThemeFont.h"
+#include "ThemeGeometry.h"
+#include "ThemePalette.h"
 #include "TindrelBinaryData.h"
-#include "ui/theme/AnodizedNoise.h"
-#include "ui/theme/ShadowLayer.h"
-#include "ui/theme/ThemeFont.h"
-#include "ui/theme/ThemeGeometry.h"
-#include "ui/theme/ThemePalette.h"
 
 namespace Tindrel::Theme
 {

@@ -1,4 +1,4 @@
-#include "ui/theme/KnobValueFormat.h"
+#include "KnobValueFormat.h"
 
 #include <cmath>
 

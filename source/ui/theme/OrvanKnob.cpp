@@ -1,11 +1,11 @@
-#include "ui/theme/OrvanKnob.h"
+#include "OrvanKnob.h"
 
-#include "ui/theme/EnclosingEditor.h"
-#include "ui/theme/KnobValueFormat.h"
-#include "ui/theme/ThemeFont.h"
-#include "ui/theme/ThemeGeometry.h"
-#include "ui/theme/ThemeIcons.h"
-#include "ui/theme/ThemePalette.h"
+#include "EnclosingEditor.h"
+#include "KnobValueFormat.h"
+#include "ThemeFont.h"
+#include "ThemeGeometry.h"
+#include "ThemeIcons.h"
+#include "ThemePalette.h"
 
 namespace Tindrel::Theme
 {

@@ -1,7 +1,7 @@
-#include "ui/theme/RotaryKnobFace.h"
+#include "RotaryKnobFace.h"
 
-#include "ui/theme/ShadowLayer.h"
-#include "ui/theme/ThemeGeometry.h"
+#include "ShadowLayer.h"
+#include "ThemeGeometry.h"
 
 #include <cmath>
 #include <map>

@@ -1,6 +1,6 @@
-#include "ui/theme/ShadowLayer.h"
+#include "ShadowLayer.h"
 
-#include "ui/theme/ShadowMaskBlur.h"
+#include "ShadowMaskBlur.h"
 
 #include <cmath>
 #include <cstdint>

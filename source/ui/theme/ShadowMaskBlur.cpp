@@ -1,4 +1,4 @@
-#include "ui/theme/ShadowMaskBlur.h"
+#include "ShadowMaskBlur.h"
 
 #include <cmath>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "ui/theme/ThemeFont.h"
+#include "ThemeFont.h"
 
 namespace Tindrel::Theme
 {

@@ -1,6 +1,6 @@
-#include "ui/theme/ThemeIcons.h"
+#include "ThemeIcons.h"
 
-#include "ui/theme/ThemeGeometry.h"
+#include "ThemeGeometry.h"
 
 #include <cmath>
 

@@ -1,12 +1,12 @@
-#include "ui/theme/TindrelLookAndFeel.h"
+#include "TindrelLookAndFeel.h"
 
-#include "ui/theme/EnclosingEditor.h"
-#include "ui/theme/HardwareSurfaces.h"
-#include "ui/theme/RotaryKnobFace.h"
-#include "ui/theme/ShadowLayer.h"
-#include "ui/theme/ThemeFont.h"
-#include "ui/theme/ThemeGeometry.h"
-#include "ui/theme/ThemePalette.h"
+#include "EnclosingEditor.h"
+#include "HardwareSurfaces.h"
+#include "RotaryKnobFace.h"
+#include "ShadowLayer.h"
+#include "ThemeFont.h"
+#include "ThemeGeometry.h"
+#include "ThemePalette.h"
 
 namespace Tindrel::Theme
 {

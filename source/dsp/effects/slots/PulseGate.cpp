@@ -1,0 +1,44 @@
+#include "SlotEffects.h"
+
+#include "dsp/effects/DspGuards.h"
+
+#include <algorithm>
+
+namespace Tindrel
+{
+
+namespace
+{
+    constexpr float kRates[5] = { 1.0f, 2.0f, 3.0f, 4.0f, 8.0f }; // pulses per beat
+
+    // p1 rate, p2 edge sharpness, p3 swing between the two pulses of a cycle; mix is the depth.
+    void tunePulseGate (SlotTuning& t, const SlotDSPState&, const FxSlotParams& p, const SlotContext& c)
+    {
+        const float rate = kRates[std::clamp (static_cast<int> (4.99f * p.p1), 0, 4)];
+        t.phaseStep = static_cast<double> (rate) / c.secondsPerBeat / c.sampleRate;
+        t.pulse.firstDuty = 0.48f + 0.16f * p.p3;
+        t.pulse.secondDuty = 0.48f - 0.16f * p.p3;
+        t.pulse.smoothing = 0.004f + 0.246f * p.p2;
+    }
+
+    void processPulseGate (SlotDSPState& s, float& left, float& right, const SlotTuning& t)
+    {
+        s.phase += t.phaseStep;
+        if (s.phase >= 2.0)
+            s.phase -= 2.0;
+
+        const bool firstPulse = s.phase < 1.0;
+        const double position = firstPulse ? s.phase : s.phase - 1.0;
+        const float duty = firstPulse ? t.pulse.firstDuty : t.pulse.secondDuty;
+        const float open = position < duty ? 1.0f : 0.0f;
+        s.gate = guardState (s.gate + (open - s.gate) * t.pulse.smoothing);
+
+        const float factor = 1.0f + (s.gate - 1.0f) * t.params.mix;
+        left *= factor;
+        right *= factor;
+    }
+} // namespace
+
+const SlotAlgorithm kPulseGateAlgorithm{ tunePulseGate, processFrames<processPulseGate> };
+
+} // namespace Tindrel
