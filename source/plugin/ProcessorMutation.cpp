@@ -25,6 +25,16 @@ namespace
             voice.fxSend = before.fxSend;
     }
 
+    // A variation starts as a copy of its source bank, so it would hand a locked
+    // voice its bank-A lane; a locked voice's lanes stay as they were in every bank.
+    void keepLockedVoiceLanes (BankArray& banks, const BankArray& before, const VoiceArray& voices) noexcept
+    {
+        for (int v = 0; v < kNumVoices; ++v)
+            if (voices[(size_t)v].locked)
+                for (int b = 0; b < kNumBanks; ++b)
+                    banks[(size_t)b].lanes[(size_t)v] = before[(size_t)b].lanes[(size_t)v];
+    }
+
     void keepSlotKnobLocks (FxSlotParams& slot, const FxSlotParams& before, const LockState& locks, int j) noexcept
     {
         float FxSlotParams::*const knobs[4] = { &FxSlotParams::p1, &FxSlotParams::p2, &FxSlotParams::p3, &FxSlotParams::mix };
@@ -156,11 +166,13 @@ void TindrelAudioProcessor::mutateAll()
             {
                 const int count = juce::jlimit (1, kNumVoices, globalParams.activeVoiceCount);
                 auto& banks = patternBanks;
+                const auto before = banks;
                 GrooveEngine::randomizePattern (banks[0], voiceParams, count, true, seed ^ 0x55aa55aau,
                                                 globalParams.globalSignal);
                 GrooveEngine::generateVariation (banks[0], banks[1], voiceParams, count, 0.28f, seed + 111u);
                 GrooveEngine::generateVariation (banks[0], banks[2], voiceParams, count, 0.44f, seed + 222u);
                 GrooveEngine::generateVariation (banks[2], banks[3], voiceParams, count, 0.52f, seed + 333u);
+                keepLockedVoiceLanes (banks, before, voiceParams);
             }
             if (!lockState.fxRack)
                 randomizeAllFxLocked (seed ^ 0x1f2e3d4cu);

@@ -109,7 +109,9 @@ juce::String TindrelAudioProcessor::suggestNextMutationName() const
     for (int n = 1; n <= 999; ++n)
     {
         const auto candidate = PresetLibrary::toLegalPresetName (base + " (Mut " + juce::String (n) + ")");
-        const bool taken = std::any_of (existing.begin(), existing.end(),
+        // Any file already there is taken, readable or not.
+        const bool taken = PresetLibrary::findUserPresetFile (candidate).exists() ||
+                           std::any_of (existing.begin(), existing.end(),
                                         [&] (const UserPresetEntry& e) { return e.name.equalsIgnoreCase (candidate); });
         if (!taken)
             return candidate;

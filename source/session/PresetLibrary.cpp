@@ -46,11 +46,6 @@ namespace
     {
         return PresetLibrary::getLibraryRootDir().getChildFile ("favorites.txt");
     }
-
-    bool holdsSessionDocument (const juce::File& file)
-    {
-        return PresetLibrary::parseSessionDocument (loadSmallFile (file, kMaxPresetFileBytes)) != nullptr;
-    }
 } // namespace
 
 std::unique_ptr<juce::XmlElement> PresetLibrary::parseSessionDocument (const juce::String& text)
@@ -109,8 +104,7 @@ std::vector<UserPresetEntry> PresetLibrary::listUserPresets() const
     files.sort();
     std::vector<UserPresetEntry> entries;
     for (const auto& file : files)
-        if (holdsSessionDocument (file))
-            entries.push_back ({ file.getFileNameWithoutExtension(), file });
+        entries.push_back ({ file.getFileNameWithoutExtension(), file });
     return entries;
 }
 

@@ -30,7 +30,8 @@ public:
     // A session document parsed without error, or null.
     static std::unique_ptr<juce::XmlElement> parseSessionDocument (const juce::String& text);
 
-    // Only files that hold a session document are listed.
+    // Every preset file, also one that does not load: hiding it would let a
+    // generated name pick its name and overwrite it.
     std::vector<UserPresetEntry> listUserPresets() const;
     // The file a name stands for: the listed file of exactly that name, else
     // the legal name's file (which may not exist); no file for an empty name.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -119,6 +120,23 @@ namespace
     TEST (VoiceModels, ThereAreThirtyEight)
     {
         EXPECT_EQ (allModels().size(), 38u);
+    }
+
+    // The pure models take the foley layer; every other model, Bowed Bar among
+    // them, the signal layer (the foley layer would drive a modal body's first
+    // modes a second time each sample).
+    TEST (VoiceModels, OnlyTheSevenPureModelsTakeTheFoleyLayer)
+    {
+        const std::set<std::string> pure = { "Pure Sub Sine", "Optical Scratch", "Dirac Click",   "Needle Scratch",
+                                             "Telemetry Pip", "ECG Heartbeat",   "Pure Test Tone" };
+        int pureCount = 0;
+        for (const auto [role, model] : allModels())
+        {
+            const std::string name = getModelName (role, model);
+            EXPECT_EQ (isPureModel (role, model), pure.count (name) == 1) << name;
+            pureCount += isPureModel (role, model) ? 1 : 0;
+        }
+        EXPECT_EQ (pureCount, 7);
     }
 
     struct OutOfRangeCase

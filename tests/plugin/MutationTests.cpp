@@ -210,6 +210,41 @@ TEST (Mutation, LockedVoicesStayUntouchedWhateverTheVoiceCount)
     EXPECT_TRUE (sameBytes (p.getVoiceLane (0, 1), lane1));
 }
 
+// Variations start as copies of bank A; a locked voice must not get its bank-A
+// lane in banks B to D, wherever it sits.
+TEST (Mutation, MutateAllLeavesEveryLaneOfALockedVoice)
+{
+    TindrelAudioProcessor p;
+    auto g = p.getGlobalParams();
+    g.activeVoiceCount = 4;
+    p.setGlobalParams (g);
+    // Cells no generator writes, so these lanes differ from the voices' bank-A lanes.
+    StepCell marked;
+    marked.level = static_cast<std::uint8_t> (StepLevel::Accent);
+    marked.probability = 0.37f;
+    p.setStepCell (1, 1, 5, marked);
+    p.setStepCell (2, 7, 5, marked);
+    for (const int v : { 1, 7 })
+    {
+        auto voice = p.getVoiceParams (v);
+        voice.locked = true;
+        p.setVoiceParams (v, voice);
+    }
+    VoiceLane before[kNumBanks][2];
+    for (int b = 0; b < kNumBanks; ++b)
+    {
+        before[b][0] = p.getVoiceLane (b, 1);
+        before[b][1] = p.getVoiceLane (b, 7);
+    }
+
+    p.mutateAll();
+    for (int b = 0; b < kNumBanks; ++b)
+    {
+        EXPECT_EQ (p.getVoiceLane (b, 1), before[b][0]) << "bank " << b;
+        EXPECT_EQ (p.getVoiceLane (b, 7), before[b][1]) << "bank " << b;
+    }
+}
+
 TEST (Mutation, MutateAllMakesBanksBToDVariationsOfTheNewBankA)
 {
     // The same generator calls on copies give the same banks.

@@ -107,7 +107,7 @@ TEST_F (PresetManagement, NamesStayOnOneLineInsideTheUserPresetFolder)
     EXPECT_TRUE (p.getPresetLibrary().listUserPresets().empty());
 }
 
-TEST_F (PresetManagement, FilesThatAreNotSessionsAreNeitherListedNorLoaded)
+TEST_F (PresetManagement, FilesThatAreNotSessionsAreListedButNeverLoad)
 {
     TindrelAudioProcessor p;
     ASSERT_TRUE (p.saveCurrentAsUserPreset ("Good"));
@@ -126,9 +126,11 @@ TEST_F (PresetManagement, FilesThatAreNotSessionsAreNeitherListedNorLoaded)
     presetFile ("Deep").replaceWithText (
         good.replaceFirstOccurrenceOf ("<TindrelStateV2", juce::String::repeatedString ("<a>", 200000) + "<TindrelStateV2"));
 
-    const auto entries = p.getPresetLibrary().listUserPresets();
-    ASSERT_EQ (entries.size(), 1u);
-    EXPECT_EQ (entries[0].name, "Good");
+    // Every file is listed, so the user sees it and no generated name takes it.
+    juce::StringArray listed;
+    for (const auto& entry : p.getPresetLibrary().listUserPresets())
+        listed.add (entry.name);
+    EXPECT_EQ (listed, juce::StringArray ({ "Broken", "Deep", "Foreign", "Good", "Huge", "Noise" }));
 
     p.loadPreset (3);
     p.mutateSounds();
@@ -265,6 +267,21 @@ TEST_F (PresetManagement, MutationNamesCountUpIgnoringCase)
     EXPECT_EQ (name, factoryName + " (Mut 1)");
     EXPECT_TRUE (p.getPresetLibrary().isFavorite ("user:" + name));
     EXPECT_EQ (p.getCurrentPresetDisplayName(), name);
+}
+
+// An unreadable file still holds someone's work: a generated name must pass it by.
+TEST_F (PresetManagement, MutationSavesNeverOverwriteAnUnreadableFile)
+{
+    TindrelAudioProcessor p;
+    const auto factoryName = p.getCurrentPresetDisplayName();
+    const auto unreadable = presetFile (factoryName + " (Mut 1)");
+    ASSERT_TRUE (unreadable.replaceWithText ("<TindrelStateV2 bpm="));
+    ASSERT_TRUE (presetFile (factoryName + " (Mut 2)").createDirectory());
+
+    p.mutateSounds();
+    EXPECT_EQ (p.saveMutatedSnapshot (false), factoryName + " (Mut 3)");
+    EXPECT_EQ (unreadable.loadFileAsString(), "<TindrelStateV2 bpm=");
+    EXPECT_TRUE (presetFile (factoryName + " (Mut 3)").existsAsFile());
 }
 
 TEST_F (PresetManagement, FactoryProgramsLoadAndClampTheirIndex)

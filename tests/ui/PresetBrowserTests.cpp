@@ -152,6 +152,38 @@ TEST_F (PresetBrowser, ClicksOnRowsLoadAndTheCrossDeletesUserPresets)
     EXPECT_EQ (presetChanges, 3);
 }
 
+// An unreadable file is listed; choosing it says so and changes nothing, and
+// stepping passes over it instead of stopping there.
+TEST_F (PresetBrowser, AnUnreadableUserPresetSaysSoWhenChosenAndIsSteppedOver)
+{
+    ASSERT_TRUE (processor.saveCurrentAsUserPreset ("Good"));
+    ASSERT_TRUE (PresetLibrary::getUserPresetsDir().getChildFile ("Broken.tlpreset").replaceWithText ("<TindrelStateV2 bpm="));
+    processor.loadPreset (4);
+    processor.mutateSounds();
+    juce::MemoryBlock before;
+    processor.getStateInformation (before);
+    browser.rebuildFilteredList();
+    ASSERT_EQ (listedKeys()[0], "user:Broken");
+    EXPECT_FALSE (browser.isUnreadableRow (browser.rows[0]));
+
+    browser.setVisible (true);
+    browser.selectRow (0, true);
+    juce::MemoryBlock after;
+    processor.getStateInformation (after);
+    EXPECT_EQ (after, before);
+    EXPECT_EQ (processor.getCurrentProgram(), 4);
+    EXPECT_TRUE (processor.isSessionModified());
+    EXPECT_TRUE (browser.isVisible()) << "the row stays in view with its message";
+    EXPECT_TRUE (browser.isUnreadableRow (browser.rows[0]));
+    EXPECT_TRUE (browser.getRowDetail (browser.rows[0]).startsWith ("Could not be loaded"));
+    EXPECT_EQ (browser.getRowDetail (browser.rows[1]), "Saved User Preset");
+
+    ASSERT_TRUE (processor.loadUserPreset ("Good"));
+    browser.stepRelative (-1, true);
+    EXPECT_EQ (processor.getCurrentProgram(), (int)processor.getFactoryPresets().size() - 1)
+        << "the step passes Broken and wraps to the last row";
+}
+
 TEST_F (PresetBrowser, StepRelativeWrapsOnlyWhenAsked)
 {
     browser.filterGroup = FilterGroup::Warp;

@@ -98,7 +98,8 @@ inline int clampModelIndex (int role, int model) noexcept
 // Pure models take the foley layer in place of the signal layer.
 inline bool isPureModel (int role, int model) noexcept
 {
-    return model == 5 || (role == roleIndex (VoiceRole::Resonator) && model >= ResonatorModel::EcgHeartbeat);
+    // Resonator model 5 is Bowed Bar, which is not pure: its pure models come after it.
+    return role == roleIndex (VoiceRole::Resonator) ? model >= ResonatorModel::EcgHeartbeat : model == 5;
 }
 
 } // namespace Tindrel

@@ -147,7 +147,15 @@ void PresetBrowserOverlay::stepRelative (int delta, bool wrap)
     else
         target = std::clamp (index + delta, 0, n - 1);
 
-    loadRow (rows[(size_t)target]);
+    // A file that does not load is passed over, so it never stops the stepping.
+    const int direction = delta < 0 ? -1 : 1;
+    for (int tries = 1; !loadRow (rows[(size_t)target]) && tries < n; ++tries)
+    {
+        const int next = wrap ? ((target + direction) % n + n) % n : target + direction;
+        if (next < 0 || next >= n)
+            break;
+        target = next;
+    }
     notifyPresetChanged();
     repaintList();
     if (isVisible())
@@ -171,10 +179,11 @@ void PresetBrowserOverlay::selectRow (int index, bool close)
 {
     if (!juce::isPositiveAndBelow (index, (int)rows.size()))
         return;
-    loadRow (rows[(size_t)index]);
+    const bool loaded = loadRow (rows[(size_t)index]);
     notifyPresetChanged();
     repaintList();
-    if (close)
+    // A row that did not load stays in view with its message.
+    if (close && loaded)
         closeBrowser();
 }
 
@@ -439,12 +448,29 @@ void PresetBrowserOverlay::clearSearchQuietly()
     clearSearchButton.setVisible (false);
 }
 
-void PresetBrowserOverlay::loadRow (const BrowserRow& row)
+bool PresetBrowserOverlay::loadRow (const BrowserRow& row)
 {
-    if (row.isUser)
-        processor.loadUserPreset (row.name);
-    else
+    if (!row.isUser)
+    {
         processor.loadPreset (row.factoryIndex);
+        return true;
+    }
+    const bool loaded = processor.loadUserPreset (row.name);
+    if (loaded)
+        unreadableUserPresets.erase (row.name);
+    else
+        unreadableUserPresets.insert (row.name);
+    return loaded;
+}
+
+bool PresetBrowserOverlay::isUnreadableRow (const BrowserRow& row) const
+{
+    return row.isUser && unreadableUserPresets.count (row.name) > 0;
+}
+
+juce::String PresetBrowserOverlay::getRowDetail (const BrowserRow& row) const
+{
+    return isUnreadableRow (row) ? juce::String ("Could not be loaded: the file is not a readable preset") : row.tags;
 }
 
 void PresetBrowserOverlay::resizeCanvas()

@@ -8,6 +8,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <set>
 #include <vector>
 
 namespace Tindrel
@@ -60,6 +61,11 @@ public:
     // Row of the current preset, or -1 when it is not listed.
     int findCurrentPresetRow() const;
 
+    // A user row whose file failed to load when last chosen.
+    bool isUnreadableRow (const BrowserRow&) const;
+    // The second line's text after the category: the tags, or why the row did not load.
+    juce::String getRowDetail (const BrowserRow&) const;
+
     std::function<void()> onPresetChanged;
     std::function<void()> onClose;
 
@@ -80,10 +86,11 @@ public:
     std::vector<BrowserRow> rows;
 
 private:
-    // The presets as last listed from disk: listing reads every file, far too
-    // slow for each paint or keystroke.
+    // The presets as last listed from disk: listing reads the folder, too slow
+    // for each paint or keystroke.
     PresetCatalogue catalogue() const;
     std::vector<UserPresetEntry> listedUserPresets;
+    std::set<juce::String> unreadableUserPresets;
     // Filters the listed presets by group and search text.
     void refilterRows();
 
@@ -91,7 +98,8 @@ private:
     void toggleSaveMode();
     // Clears the search text without a change notification.
     void clearSearchQuietly();
-    void loadRow (const BrowserRow& row);
+    // False when a user preset's file did not load; the session is then untouched.
+    bool loadRow (const BrowserRow& row);
     void resizeCanvas();
     void repaintList();
     void notifyPresetChanged() const;

@@ -99,8 +99,11 @@ void RowListCanvas::paintRow (juce::Graphics& g, int index, const juce::String& 
     g.drawFittedText (row.name, { 38, top + 5, textWidth, 19 }, juce::Justification::centredLeft, 1);
 
     g.setFont (Theme::makeFont (11.0f, false));
-    g.setColour (current ? Theme::textPrimary.withAlpha (0.82f) : Theme::textMuted.brighter (0.14f));
-    g.drawFittedText (row.category.toUpperCase() + juce::String::fromUTF8 ("  \xc2\xb7  ") + row.tags,
+    if (owner.isUnreadableRow (row))
+        g.setColour (Theme::heartRed);
+    else
+        g.setColour (current ? Theme::textPrimary.withAlpha (0.82f) : Theme::textMuted.brighter (0.14f));
+    g.drawFittedText (row.category.toUpperCase() + juce::String::fromUTF8 ("  \xc2\xb7  ") + owner.getRowDetail (row),
                       { 38, top + 25, textWidth, 15 }, juce::Justification::centredLeft, 1);
 
     if (row.isUser)
