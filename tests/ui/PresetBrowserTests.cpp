@@ -1,5 +1,6 @@
 #include "plugin/PluginProcessor.h"
 #include "session/PresetLibrary.h"
+#include "support/SyntheticMouseEvent.h"
 #include "ui/overlays/PresetBrowserOverlay.h"
 
 #include <gtest/gtest.h>
@@ -150,6 +151,48 @@ TEST_F (PresetBrowser, ClicksOnRowsLoadAndTheCrossDeletesUserPresets)
     EXPECT_TRUE (processor.getPresetLibrary().listUserPresets().empty());
     EXPECT_FALSE (browser.rows[0].isUser);
     EXPECT_EQ (presetChanges, 3);
+}
+
+TEST_F (PresetBrowser, ADoubleClickActsOnceOnTheCrossAndTheHeartAndLoadsOnceElsewhere)
+{
+    for (const auto* name : { "First", "Second", "Third" })
+        ASSERT_TRUE (processor.saveCurrentAsUserPreset (name));
+    processor.loadPreset (3);
+    auto& library = processor.getPresetLibrary();
+    for (const auto* key : { "user:First", "user:Second", "user:Third" })
+        library.toggleFavorite (key);
+    browser.setVisible (true);
+    browser.rebuildFilteredList();
+    const auto rowCentre = [] (int row) { return 10.0f + (float)(RowListCanvas::kRowHeight * row); };
+    const auto userNames = [&library]
+    {
+        juce::StringArray names;
+        for (const auto& entry : library.listUserPresets())
+            names.add (entry.name);
+        return names;
+    };
+
+    TindrelTest::deliverDoubleClick (browser.canvas, { (float)browser.canvas.getWidth() - 24.0f, rowCentre (0) });
+    EXPECT_EQ (userNames(), juce::StringArray ("Second", "Third")) << "only the row under the pointer is deleted";
+    EXPECT_TRUE (browser.isVisible());
+    EXPECT_EQ (closes, 0);
+    EXPECT_FALSE (processor.isUserPresetActive()) << "the row that moved up is not loaded";
+    EXPECT_EQ (presetChanges, 1);
+
+    browser.filterGroup = FilterGroup::Favorites;
+    browser.rebuildFilteredList();
+    TindrelTest::deliverDoubleClick (browser.canvas, { 20.0f, rowCentre (0) });
+    EXPECT_FALSE (library.isFavorite ("user:Second"));
+    EXPECT_TRUE (library.isFavorite ("user:Third")) << "the row that moved up keeps its heart";
+    EXPECT_EQ (presetChanges, 2);
+
+    browser.filterGroup = FilterGroup::All;
+    browser.rebuildFilteredList();
+    TindrelTest::deliverDoubleClick (browser.canvas, { 200.0f, rowCentre (3) });
+    EXPECT_EQ (processor.getCurrentProgram(), 1) << "the double-clicked row is loaded";
+    EXPECT_FALSE (browser.isVisible());
+    EXPECT_EQ (closes, 1);
+    EXPECT_EQ (presetChanges, 4) << "one load on the first press, one on the double-click";
 }
 
 TEST_F (PresetBrowser, StepRelativeWrapsOnlyWhenAsked)
