@@ -195,6 +195,38 @@ TEST_F (PresetBrowser, ADoubleClickActsOnceOnTheCrossAndTheHeartAndLoadsOnceElse
     EXPECT_EQ (presetChanges, 4) << "one load on the first press, one on the double-click";
 }
 
+TEST_F (PresetBrowser, TypingASearchScrollsToTheCurrentPresetOrToTheTop)
+{
+    // The current preset sits in the middle of its category's rows, with room to centre it.
+    const auto& table = processor.getFactoryPresets();
+    const auto category = table.back().category;
+    std::vector<int> inCategory;
+    for (size_t i = 0; i < table.size(); ++i)
+        if (table[i].category == category)
+            inCategory.push_back ((int)i);
+    ASSERT_GT (inCategory.size(), 16u);
+    processor.loadPreset (inCategory[10]);
+    const auto type = [this] (const juce::String& text)
+    {
+        browser.searchBox.setText (text, true);
+        pump();
+    };
+    const auto listedIndexOf = [this] (const juce::String& key) { return listedKeys().indexOf (key); };
+
+    browser.viewport.setViewPosition (0, 1234);
+    type (category);
+    const int row = listedIndexOf (processor.getCurrentPresetFavoriteKey());
+    ASSERT_GE (row, 10) << "the current preset is listed far down";
+    const int centred = RowListCanvas::kRowHeight * row - (browser.viewport.getHeight() - RowListCanvas::kRowHeight) / 2;
+    EXPECT_EQ (browser.viewport.getViewPositionY(), centred);
+
+    browser.viewport.setViewPosition (0, 333);
+    type ("Signal");
+    ASSERT_LT (listedIndexOf (processor.getCurrentPresetFavoriteKey()), 0) << "the search hides the current preset";
+    ASSERT_GT ((int)browser.rows.size() * RowListCanvas::kRowHeight, browser.viewport.getHeight() + 333);
+    EXPECT_EQ (browser.viewport.getViewPositionY(), 0) << "the first row shows whole";
+}
+
 TEST_F (PresetBrowser, StepRelativeWrapsOnlyWhenAsked)
 {
     browser.filterGroup = FilterGroup::Warp;

@@ -86,6 +86,8 @@ private:
     std::vector<UserPresetEntry> listedUserPresets;
     // Filters the listed presets by group and search text.
     void refilterRows();
+    // Refilters for a new search text and scrolls to the current preset, or to the top.
+    void refilterForSearch();
 
     void setSaveMode (bool shouldSave);
     void toggleSaveMode();
