@@ -3,6 +3,7 @@
 #include "ui/header/RecordedTake.h"
 
 #include <cmath>
+#include <memory>
 
 // What the header's tempo readout, preset pill and record key do in the session.
 namespace Tindrel
@@ -79,11 +80,13 @@ void TindrelAudioProcessorEditor::offerToSaveRecordedTake (const juce::File& tak
 {
     const auto suggested =
         TindrelAudioProcessor::getRecordingsDirectory().getChildFile (processorRef.getSuggestedExportStemName() + "_Live.wav");
+    // Replacing the chooser, or closing the editor, drops the open dialog's handler
+    // and so keeps its take in the recordings folder.
+    auto pending = std::make_shared<PendingRecordedTake> (take, TindrelAudioProcessor::getRecordingsDirectory());
     recordingChooser = std::make_unique<juce::FileChooser> ("Save Recorded Audio (24-bit WAV)", suggested, "*.wav");
-    // The handler holds only the take's path, so it is safe after the editor is gone.
+    // The handler holds only the take, so it is safe after the editor is gone.
     recordingChooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles |
                                        juce::FileBrowserComponent::warnAboutOverwriting,
-                                   [take] (const juce::FileChooser& chooser)
-                                   { finishRecordedTakeSave (take, chooser.getResult()); });
+                                   [pending] (const juce::FileChooser& chooser) { pending->answer (chooser.getResult()); });
 }
 } // namespace Tindrel

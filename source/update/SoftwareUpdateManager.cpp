@@ -6,6 +6,8 @@
 #include "UpdateCheckWorker.h"
 #include "UpdateUrlPolicy.h"
 
+#include <utility>
+
 #ifndef TINDREL_VERSION_STRING
 #define TINDREL_VERSION_STRING "1.0.0"
 #endif
@@ -338,8 +340,23 @@ void SoftwareUpdateManager::checkForUpdatesNowAsync (std::function<void (UpdateC
 
 void SoftwareUpdateManager::startInstallerDownloadAsync (std::function<void (InstallerDownloadResult)> callback)
 {
-    if (downloadWorker != nullptr)
-        downloadWorker->trigger (std::move (callback));
+    if (downloadWorker == nullptr)
+        return;
+    // Each download has its own recipient, so a superseded one still reports to its own handler.
+    auto recipient = std::make_shared<DownloadRecipient> (DownloadRecipient{ std::move (callback) });
+    downloadRecipient = recipient;
+    downloadWorker->trigger (
+        [recipient] (InstallerDownloadResult result)
+        {
+            if (const auto handler = std::exchange (recipient->handler, nullptr))
+                handler (std::move (result));
+        });
+}
+
+void SoftwareUpdateManager::redirectInstallerDownload (std::function<void (InstallerDownloadResult)> callback)
+{
+    if (downloadRecipient != nullptr && downloadRecipient->handler)
+        downloadRecipient->handler = std::move (callback);
 }
 
 void SoftwareUpdateManager::cancelInstallerDownload()

@@ -78,6 +78,9 @@ public:
     // Message thread. Each job reports once, on the message thread.
     void checkForUpdatesNowAsync (std::function<void (UpdateCheckResult)> callback);
     void startInstallerDownloadAsync (std::function<void (InstallerDownloadResult)> callback);
+    // Message thread. The running download reports to callback instead of the
+    // handler it was started with (whose card may have closed with its window).
+    void redirectInstallerDownload (std::function<void (InstallerDownloadResult)> callback);
     void cancelInstallerDownload();
 
     // Message thread. Refuse addresses that are neither HTTPS nor loopback, and files
@@ -129,6 +132,13 @@ private:
 
     std::unique_ptr<UpdateCheckWorker> checkWorker;
     std::unique_ptr<InstallerDownloadWorker> downloadWorker;
+
+    // Whom the latest download reports to, until it has; message thread only.
+    struct DownloadRecipient
+    {
+        std::function<void (InstallerDownloadResult)> handler;
+    };
+    std::shared_ptr<DownloadRecipient> downloadRecipient;
 
     JUCE_DECLARE_NON_COPYABLE (SoftwareUpdateManager)
 };

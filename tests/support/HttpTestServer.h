@@ -26,7 +26,8 @@ struct HttpTestReply
         withoutLength,    // no Content-Length; the body ends when the connection closes
         neverAnswer,      // reads the request and then says nothing
         stallAfterPrefix, // announces the whole body, sends bytesBeforeFault, then goes quiet
-        closeAfterPrefix  // announces the whole body, sends bytesBeforeFault, then closes
+        closeAfterPrefix, // announces the whole body, sends bytesBeforeFault, then closes
+        heldUntilReleased // announces the whole body, sends bytesBeforeFault, the rest after releaseHeldReplies()
     };
 
     int status = 200;
@@ -106,6 +107,9 @@ public:
         const std::lock_guard lock (mutex);
         return requests;
     }
+
+    // Lets every heldUntilReleased reply, sent or still to come, finish its body.
+    void releaseHeldReplies() { released = true; }
 
     int countRequestsFor (const std::string& path) const
     {
@@ -260,20 +264,29 @@ private:
             response += "Content-Length: " + std::to_string (reply.body.size()) + "\r\n";
         response += "Connection: close\r\n\r\n";
 
-        const auto faulty = reply.delivery == Delivery::stallAfterPrefix || reply.delivery == Delivery::closeAfterPrefix;
-        const auto bodyBytes = faulty ? std::min (reply.bytesBeforeFault, reply.body.size()) : reply.body.size();
+        const auto partial = reply.delivery == Delivery::stallAfterPrefix || reply.delivery == Delivery::closeAfterPrefix ||
+                             reply.delivery == Delivery::heldUntilReleased;
+        const auto bodyBytes = partial ? std::min (reply.bytesBeforeFault, reply.body.size()) : reply.body.size();
         response.append (reply.body, 0, bodyBytes);
         if (!sendAll (socket, response.data(), response.size()))
             return;
 
         if (reply.delivery == Delivery::stallAfterPrefix)
             return holdQuietly (socket, start);
+        if (reply.delivery == Delivery::heldUntilReleased)
+        {
+            while (!released && !stopping && !hasExpired (start, kMaxConnectionMs))
+                std::this_thread::sleep_for (std::chrono::milliseconds (5));
+            if (!released || !sendAll (socket, reply.body.data() + bodyBytes, reply.body.size() - bodyBytes))
+                return;
+        }
         socket.close();
     }
 
     juce::StreamingSocket listener;
     int port = 0;
     std::atomic<bool> stopping{ false };
+    std::atomic<bool> released{ false };
     std::thread acceptThread;
 
     mutable std::mutex mutex;

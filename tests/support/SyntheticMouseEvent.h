@@ -29,4 +29,18 @@ inline juce::MouseEvent syntheticMouseEvent (juce::Component& target, juce::Poin
              wasDragged };
 }
 
+// A double-click on `target` in the order JUCE delivers it: a press and release,
+// a second press and release counted as two clicks, then mouseDoubleClick.
+inline void deliverDoubleClick (juce::Component& target, juce::Point<float> position,
+                                juce::ModifierKeys buttons = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier))
+{
+    const auto time = juce::Time::getCurrentTime();
+    for (int clicks = 1; clicks <= 2; ++clicks)
+    {
+        target.mouseDown (syntheticMouseEvent (target, position, buttons, position, clicks, false, time));
+        target.mouseUp (syntheticMouseEvent (target, position, buttons, position, clicks, false, time));
+    }
+    target.mouseDoubleClick (syntheticMouseEvent (target, position, buttons, position, 2, false, time));
+}
+
 } // namespace TindrelTest

@@ -175,6 +175,49 @@ TEST (RecordedTakeSave, CancelDeletesMovesAppendTheExtensionAndTheTakeIsNeverLos
     EXPECT_EQ (take.loadFileAsString(), "RIFF audio bytes");
 }
 
+TEST (RecordedTakeSave, ATakeWhoseDialogGoesUnansweredMovesIntoTheRecordingsFolderBesideWhatIsThere)
+{
+    LoopExportTest::ScratchFolder scratch;
+    const auto takes = scratch.folder.getChildFile ("takes");
+    const auto recordings = scratch.folder.getChildFile ("Recordings");
+    ASSERT_TRUE (takes.createDirectory() && recordings.createDirectory());
+    const auto makeTake = [&takes] (const char* audio)
+    {
+        auto take = takes.getChildFile ("Tindrel_Rec_1.wav");
+        take.replaceWithText (audio);
+        return take;
+    };
+    const auto usersFile = recordings.getChildFile ("Tindrel_Rec_1.wav");
+    ASSERT_TRUE (usersFile.replaceWithText ("the user's own file"));
+
+    for (const auto* audio : { "first take", "second take" })
+    {
+        const auto take = makeTake (audio);
+        PendingRecordedTake{ take, recordings }; // the dialog closed, or a later take replaced it
+        EXPECT_FALSE (take.exists());
+    }
+    EXPECT_EQ (usersFile.loadFileAsString(), "the user's own file");
+    EXPECT_EQ (recordings.getChildFile ("Tindrel_Rec_1_2.wav").loadFileAsString(), "first take");
+    EXPECT_EQ (recordings.getChildFile ("Tindrel_Rec_1_3.wav").loadFileAsString(), "second take");
+
+    // An answered dialog decides alone; a take that is gone leaves nothing behind.
+    {
+        PendingRecordedTake cancelled{ makeTake ("cancelled"), recordings };
+        EXPECT_EQ (cancelled.answer ({}), juce::File());
+    }
+    {
+        PendingRecordedTake saved{ makeTake ("saved"), recordings };
+        EXPECT_EQ (saved.answer (scratch.file ("Mine")), scratch.file ("Mine.wav"));
+    }
+    PendingRecordedTake{ takes.getChildFile ("missing.wav"), recordings };
+    EXPECT_EQ (LoopExportTest::countFilesIn (recordings), 3);
+
+    // Without a recordings folder to go to, the take stays where it is.
+    const auto take = makeTake ("kept");
+    PendingRecordedTake{ take, scratch.folder.getChildFile ("gone") };
+    EXPECT_EQ (take.loadFileAsString(), "kept");
+}
+
 TEST (RecordedTakeSave, ATakeCopiedToAFullDiskIsKept)
 {
     // Takes live in the temporary folder, often another file system than the

@@ -350,4 +350,32 @@ TEST_F (EditorUpdateHosting, TheBadgeOpensTheUpdateCardWhoseDownloadLaunchesTheV
     card.handleButtonClick (0);
     EXPECT_FALSE (card.isVisible());
 }
+
+TEST_F (EditorUpdateHosting, ADownloadEndingAfterTheWindowWasReopenedOffersTheInstallerOnTheNewCard)
+{
+    const std::string installer (100000, 'i');
+    HttpTestReply reply{ 200, {}, installer };
+    reply.delivery = HttpTestReply::Delivery::heldUntilReleased;
+    reply.bytesBeforeFault = 1000;
+    server.setReply ("/files/setup.pkg", reply);
+    updates().updateVersionInfoFromResponse (juce::JSON::parse (
+        R"({"latest_version": "1.0.1", "latest_build": 52, "installer_pkg_url_mac": ")" + server.url ("/files/setup.pkg") +
+        R"(", "sha512_pkg_mac": ")" + orvan::crypto::computeSha512Hex (installer.data(), installer.size()) + "\"}"));
+
+    editor->getUpdateOverlay().openInstallPrompt();
+    editor->getUpdateOverlay().handleButtonClick (0); // DOWNLOAD & INSTALL
+    ASSERT_TRUE (pumpUntil ([&] { return updates().downloadInProgress.load(); }));
+
+    openEditor(); // the window closes and opens again while the download runs
+    auto& card = editor->getUpdateOverlay();
+    card.openInstallPrompt();
+    ASSERT_EQ (card.state, TindrelUpdateOverlay::Downloading);
+
+    server.releaseHeldReplies();
+    ASSERT_TRUE (pumpUntil ([&] { return card.state != TindrelUpdateOverlay::Downloading; }, 10000));
+    EXPECT_EQ (card.state, TindrelUpdateOverlay::InstallerLaunched) << card.message;
+    EXPECT_TRUE (card.isVisible());
+    ASSERT_EQ (launched.size(), 1u);
+    EXPECT_EQ (launched[0], "file " + card.installerFile.getFullPathName());
+}
 } // namespace

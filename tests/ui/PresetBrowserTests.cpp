@@ -1,5 +1,6 @@
 #include "plugin/PluginProcessor.h"
 #include "session/PresetLibrary.h"
+#include "support/SyntheticMouseEvent.h"
 #include "ui/overlays/PresetBrowserOverlay.h"
 
 #include <gtest/gtest.h>
@@ -182,6 +183,80 @@ TEST_F (PresetBrowser, AnUnreadableUserPresetSaysSoWhenChosenAndIsSteppedOver)
     browser.stepRelative (-1, true);
     EXPECT_EQ (processor.getCurrentProgram(), (int)processor.getFactoryPresets().size() - 1)
         << "the step passes Broken and wraps to the last row";
+}
+
+TEST_F (PresetBrowser, ADoubleClickActsOnceOnTheCrossAndTheHeartAndLoadsOnceElsewhere)
+{
+    for (const auto* name : { "First", "Second", "Third" })
+        ASSERT_TRUE (processor.saveCurrentAsUserPreset (name));
+    processor.loadPreset (3);
+    auto& library = processor.getPresetLibrary();
+    for (const auto* key : { "user:First", "user:Second", "user:Third" })
+        library.toggleFavorite (key);
+    browser.setVisible (true);
+    browser.rebuildFilteredList();
+    const auto rowCentre = [] (int row) { return 10.0f + (float)(RowListCanvas::kRowHeight * row); };
+    const auto userNames = [&library]
+    {
+        juce::StringArray names;
+        for (const auto& entry : library.listUserPresets())
+            names.add (entry.name);
+        return names;
+    };
+
+    TindrelTest::deliverDoubleClick (browser.canvas, { (float)browser.canvas.getWidth() - 24.0f, rowCentre (0) });
+    EXPECT_EQ (userNames(), juce::StringArray ("Second", "Third")) << "only the row under the pointer is deleted";
+    EXPECT_TRUE (browser.isVisible());
+    EXPECT_EQ (closes, 0);
+    EXPECT_FALSE (processor.isUserPresetActive()) << "the row that moved up is not loaded";
+    EXPECT_EQ (presetChanges, 1);
+
+    browser.filterGroup = FilterGroup::Favorites;
+    browser.rebuildFilteredList();
+    TindrelTest::deliverDoubleClick (browser.canvas, { 20.0f, rowCentre (0) });
+    EXPECT_FALSE (library.isFavorite ("user:Second"));
+    EXPECT_TRUE (library.isFavorite ("user:Third")) << "the row that moved up keeps its heart";
+    EXPECT_EQ (presetChanges, 2);
+
+    browser.filterGroup = FilterGroup::All;
+    browser.rebuildFilteredList();
+    TindrelTest::deliverDoubleClick (browser.canvas, { 200.0f, rowCentre (3) });
+    EXPECT_EQ (processor.getCurrentProgram(), 1) << "the double-clicked row is loaded";
+    EXPECT_FALSE (browser.isVisible());
+    EXPECT_EQ (closes, 1);
+    EXPECT_EQ (presetChanges, 4) << "one load on the first press, one on the double-click";
+}
+
+TEST_F (PresetBrowser, TypingASearchScrollsToTheCurrentPresetOrToTheTop)
+{
+    // The current preset sits in the middle of its category's rows, with room to centre it.
+    const auto& table = processor.getFactoryPresets();
+    const auto category = table.back().category;
+    std::vector<int> inCategory;
+    for (size_t i = 0; i < table.size(); ++i)
+        if (table[i].category == category)
+            inCategory.push_back ((int)i);
+    ASSERT_GT (inCategory.size(), 16u);
+    processor.loadPreset (inCategory[10]);
+    const auto type = [this] (const juce::String& text)
+    {
+        browser.searchBox.setText (text, true);
+        pump();
+    };
+    const auto listedIndexOf = [this] (const juce::String& key) { return listedKeys().indexOf (key); };
+
+    browser.viewport.setViewPosition (0, 1234);
+    type (category);
+    const int row = listedIndexOf (processor.getCurrentPresetFavoriteKey());
+    ASSERT_GE (row, 10) << "the current preset is listed far down";
+    const int centred = RowListCanvas::kRowHeight * row - (browser.viewport.getHeight() - RowListCanvas::kRowHeight) / 2;
+    EXPECT_EQ (browser.viewport.getViewPositionY(), centred);
+
+    browser.viewport.setViewPosition (0, 333);
+    type ("Signal");
+    ASSERT_LT (listedIndexOf (processor.getCurrentPresetFavoriteKey()), 0) << "the search hides the current preset";
+    ASSERT_GT ((int)browser.rows.size() * RowListCanvas::kRowHeight, browser.viewport.getHeight() + 333);
+    EXPECT_EQ (browser.viewport.getViewPositionY(), 0) << "the first row shows whole";
 }
 
 TEST_F (PresetBrowser, StepRelativeWrapsOnlyWhenAsked)

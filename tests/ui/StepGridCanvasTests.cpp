@@ -230,6 +230,26 @@ namespace
         EXPECT_EQ (processor->getPatternBank (0), before);
     }
 
+    TEST_F (StepGridCanvasTest, ADoubleClickOnTheRemoveCrossRemovesOneVoice)
+    {
+        auto next = processor->getVoiceParams (3);
+        next.tone = 0.123f;
+        processor->setVoiceParams (3, next);
+        int changes = 0;
+        panel->onVoicesChanged = [&] { ++changes; };
+
+        TindrelTest::deliverDoubleClick (canvas(), inLane (2, 315.0f));
+        EXPECT_EQ (processor->getActiveVoiceCount(), 5);
+        EXPECT_FLOAT_EQ (processor->getVoiceParams (2).tone, 0.123f) << "the voice that moved up is kept";
+        EXPECT_EQ (changes, 1);
+
+        // Step cells still take both presses of a double-click.
+        processor->setLaneLength (0, 0, 16);
+        const int before = cell (0, 1).level;
+        TindrelTest::deliverDoubleClick (canvas(), inLane (0, stepCentreX (1)));
+        EXPECT_EQ (cell (0, 1).level, (before + 2) % 4);
+    }
+
     TEST_F (StepGridCanvasTest, HoverPicksTheZoneCursor)
     {
         struct Case

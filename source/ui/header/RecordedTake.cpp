@@ -1,6 +1,7 @@
 #include "RecordedTake.h"
 
 #include "session/files/ExportFiles.h"
+#include "session/files/PrivateTempFolder.h"
 #include "ui/SaveDialogTarget.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -33,6 +34,18 @@ namespace
                                               flushStreamChecked (*out) && out->getPosition() == size;
                                    });
     }
+
+    // Puts the take at target, moved or, when moving fails, copied; the take is
+    // deleted only after a whole copy, so a failure keeps it and the file at target.
+    bool moveTakeTo (const juce::File& take, const juce::File& target)
+    {
+        if (renameFile (take, target))
+            return true;
+        if (!copyChecked (take, target))
+            return false;
+        take.deleteFile();
+        return true;
+    }
 } // namespace
 
 bool isRecordedTakeWorthSaving (const juce::File& take)
@@ -63,12 +76,27 @@ juce::File finishRecordedTakeSave (const juce::File& take, const juce::File& cho
     const auto target = recordedTakeTargetFor (chosen);
     if (target == take) // replacing "the file there" would delete the take itself
         return take;
-    // Both ways replace the file there only once the take is in place, so a failed save keeps it.
-    if (renameFile (take, target))
-        return target;
-    if (!copyChecked (take, target))
-        return take;
-    take.deleteFile();
-    return target;
+    return moveTakeTo (take, target) ? target : take;
+}
+
+PendingRecordedTake::PendingRecordedTake (juce::File takeToKeep, juce::File folder)
+    : take (std::move (takeToKeep)), keepFolder (std::move (folder))
+{
+}
+
+PendingRecordedTake::~PendingRecordedTake()
+{
+    if (answered || !take.existsAsFile() || !keepFolder.isDirectory())
+        return;
+    // The free name is claimed by creating it, so the move replaces only our own empty file.
+    const auto target = uniqueFileIn (keepFolder, take.getFileNameWithoutExtension(), ".wav");
+    if (target != juce::File() && !moveTakeTo (take, target))
+        target.deleteFile();
+}
+
+juce::File PendingRecordedTake::answer (const juce::File& chosen)
+{
+    answered = true;
+    return finishRecordedTakeSave (take, chosen);
 }
 } // namespace Tindrel

@@ -17,4 +17,25 @@ juce::File recordedTakeTargetFor (const juce::File& chosen);
 // only after a successful copy; a failed copy also keeps the file that was
 // there). Returns where the audio now is.
 juce::File finishRecordedTakeSave (const juce::File& take, const juce::File& chosen);
+
+// A take whose save dialog is open. The dialog's handler holds it; when the
+// handler goes without an answer (the window closed, or a later take's dialog
+// replaced this one), the take moves from the private temporary folder into
+// keepFolder under a free name, so no take is lost or replaces another file.
+class PendingRecordedTake
+{
+public:
+    PendingRecordedTake (juce::File take, juce::File keepFolder);
+    ~PendingRecordedTake();
+
+    // The dialog's answer, as finishRecordedTakeSave.
+    juce::File answer (const juce::File& chosen);
+
+private:
+    const juce::File take;
+    const juce::File keepFolder;
+    bool answered = false;
+
+    JUCE_DECLARE_NON_COPYABLE (PendingRecordedTake)
+};
 } // namespace Tindrel

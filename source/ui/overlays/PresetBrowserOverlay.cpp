@@ -56,7 +56,7 @@ PresetBrowserOverlay::PresetBrowserOverlay (TindrelAudioProcessor& p) : processo
     clearSearchButton.onClick = [this]
     {
         clearSearchQuietly();
-        refilterRows();
+        refilterForSearch();
         repaint();
     };
     addChildComponent (clearSearchButton);
@@ -173,6 +173,13 @@ void PresetBrowserOverlay::refilterRows()
     rows = buildBrowserRows (catalogue(), filterGroup, searchBox.getText());
     resizeCanvas();
     repaintList();
+}
+
+void PresetBrowserOverlay::refilterForSearch()
+{
+    // The old scroll offset means nothing in the new list and would cut its first row.
+    refilterRows();
+    scrollToCurrentPreset();
 }
 
 void PresetBrowserOverlay::selectRow (int index, bool close)
@@ -395,7 +402,7 @@ void PresetBrowserOverlay::resized()
 void PresetBrowserOverlay::textEditorTextChanged (juce::TextEditor&)
 {
     clearSearchButton.setVisible (searchBox.getText().isNotEmpty());
-    refilterRows();
+    refilterForSearch();
 }
 
 void PresetBrowserOverlay::textEditorEscapeKeyPressed (juce::TextEditor&)

@@ -93,6 +93,8 @@ private:
     std::set<juce::String> unreadableUserPresets;
     // Filters the listed presets by group and search text.
     void refilterRows();
+    // Refilters for a new search text and scrolls to the current preset, or to the top.
+    void refilterForSearch();
 
     void setSaveMode (bool shouldSave);
     void toggleSaveMode();

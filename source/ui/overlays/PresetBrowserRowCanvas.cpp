@@ -35,21 +35,33 @@ void RowListCanvas::mouseExit (const juce::MouseEvent&)
 
 void RowListCanvas::mouseDown (const juce::MouseEvent& e)
 {
+    // A toggled or deleted row may have moved another under the pointer, so the
+    // later presses of a multi-click act on nothing.
+    if (e.getNumberOfClicks() > 1)
+        return;
+    firstPressEditedList = false;
     const int row = rowAt (e.y);
     if (row < 0)
         return;
     if (e.x <= kHeartColumnWidth)
+    {
         owner.toggleFavoriteOfRow (row);
+        firstPressEditedList = true;
+    }
     else if (owner.rows[(size_t)row].isUser && e.x >= getWidth() - kDeleteColumnWidth)
+    {
         owner.deleteUserRow (row);
+        firstPressEditedList = true;
+    }
     else
         owner.loadRowFromClick (row);
 }
 
 void RowListCanvas::mouseDoubleClick (const juce::MouseEvent& e)
 {
+    // Only a double-click that began by loading a row loads it and closes, once.
     const int row = rowAt (e.y);
-    if (row >= 0 && e.x > kHeartColumnWidth)
+    if (!firstPressEditedList && e.getNumberOfClicks() == 2 && row >= 0 && e.x > kHeartColumnWidth)
         owner.selectRow (row, true);
 }
 

@@ -28,6 +28,9 @@ public:
     juce::int32 hoverRow = -1;
 
 private:
+    // Set by the first press of a click when it toggled a heart or deleted a row.
+    bool firstPressEditedList = false;
+
     // The listed row under `y`, or -1.
     int rowAt (int y) const;
     void paintRow (juce::Graphics&, int index, const juce::String& currentKey) const;

@@ -95,7 +95,7 @@ void TindrelUpdateOverlay::openAndCheck()
     showCard();
     if (manager.downloadInProgress.load())
     {
-        state = Downloading;
+        showRunningDownload();
         repaint();
         return;
     }
@@ -132,7 +132,7 @@ void TindrelUpdateOverlay::openInstallPrompt()
 {
     showCard();
     if (manager.downloadInProgress.load())
-        state = Downloading;
+        showRunningDownload();
     else if (manager.updateAvailable.load())
         state = UpdateAvailable;
     else
@@ -146,12 +146,23 @@ void TindrelUpdateOverlay::beginDirectDownload()
     state = Downloading;
     message.clear();
     repaint();
-    manager.startInstallerDownloadAsync (
-        [safeThis = juce::Component::SafePointer<TindrelUpdateOverlay> (this)] (auto result)
-        {
-            if (safeThis != nullptr)
-                safeThis->applyDownloadResult (result);
-        });
+    manager.startInstallerDownloadAsync (makeDownloadResultHandler());
+}
+
+void TindrelUpdateOverlay::showRunningDownload()
+{
+    state = Downloading;
+    // The card that started the download may have closed with its window.
+    manager.redirectInstallerDownload (makeDownloadResultHandler());
+}
+
+std::function<void (orvan::SoftwareUpdateManager::InstallerDownloadResult)> TindrelUpdateOverlay::makeDownloadResultHandler()
+{
+    return [safeThis = juce::Component::SafePointer<TindrelUpdateOverlay> (this)] (auto result)
+    {
+        if (safeThis != nullptr)
+            safeThis->applyDownloadResult (result);
+    };
 }
 
 void TindrelUpdateOverlay::applyDownloadResult (const orvan::SoftwareUpdateManager::InstallerDownloadResult& result)

@@ -5,6 +5,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <functional>
 
 namespace Tindrel
 {
@@ -64,6 +65,9 @@ private:
     void closeCard();
     void applyCheckResult (const orvan::SoftwareUpdateManager::UpdateCheckResult&);
     void applyDownloadResult (const orvan::SoftwareUpdateManager::InstallerDownloadResult&);
+    // Shows a download already running and takes its report.
+    void showRunningDownload();
+    std::function<void (orvan::SoftwareUpdateManager::InstallerDownloadResult)> makeDownloadResultHandler();
     int findLiveButtonAt (juce::Point<float>) const;
     void paintBody (juce::Graphics&, juce::Rectangle<float> card) const;
     void drawProgressBar (juce::Graphics&, juce::Rectangle<float>, float progress) const;

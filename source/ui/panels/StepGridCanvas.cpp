@@ -175,7 +175,9 @@ void StepMatrixComponent::GridCanvas::mouseDown (const juce::MouseEvent& e)
     }
     else if (context.activeVoiceCount >= 2 && inRange (x, LaneColumns::removeHitX, LaneColumns::removeHitEnd))
     {
-        removeLane (lane);
+        // The next voice has moved under the pointer, and a removal cannot be undone.
+        if (e.getNumberOfClicks() == 1)
+            removeLane (lane);
     }
     else
     {
