@@ -203,6 +203,8 @@ private:
     void runMidiMappingPass (const juce::MidiBuffer& midi, int numSamples) noexcept;
     void applyPendingEngineRequests() noexcept;
     void readHostTransport (AudioBlockState& block) noexcept;
+    // A start of the transport (host or internal) plays from the position it starts at.
+    void rearmClockOnTransportStart (const AudioBlockState& block) noexcept;
     void collectBlockEvents (const juce::MidiBuffer& midi, int numSamples) noexcept;
     // The block's MIDI out: note-offs falling due on a frame, then the frame's triggers.
     void sendDueNoteOffs (juce::MidiBuffer& midi, int frame);
@@ -280,6 +282,7 @@ private:
     BoundedTriggerList pendingEvents;
     std::function<void (const StepTriggerEvent&)> emitGrooveEvent;
     std::array<int, kNumVoices> noteOffCountdown{};
+    bool clockWasPlaying = false; // audio thread only
     AudioBlockState audioBlock;
 
     std::array<juce::RangedAudioParameter*, kNumHostParameters> hostParameters{};
