@@ -69,3 +69,27 @@ TEST (Vst3MidiMap, RestoredNoteMappingPlaysOnlyItsPad)
         EXPECT_EQ (ons[0].message.getVelocity(), 100);
     }
 }
+
+TEST (Vst3MidiMap, HostAutomationSentAgainOverAMappedMoveWins)
+{
+    HostedTindrel host;
+    ASSERT_TRUE (host.isLoaded());
+    host.playHead.playing = false;
+    restoreDocument (host.instance(), *documentMapping (0, 20, 19, 3)); // CC 20 on the global density knob
+    auto* density = parameterNamed (host.instance(), "Density");
+    ASSERT_NE (density, nullptr);
+    const auto sessionDensity = [&] { return sessionDocumentOf (host.instance())->getDoubleAttribute ("density"); };
+
+    density->setValue (0.3f); // the host's automation lane
+    host.render (2);
+    ASSERT_NEAR (sessionDensity(), 0.3, 1e-4);
+
+    host.render (1, { { host.position() + 10, juce::MidiMessage::controllerEvent (1, 20, 127) } });
+    ASSERT_NEAR (sessionDensity(), 1.0, 1e-4);
+    ASSERT_NEAR (density->getValue(), 1.0f, 1e-4f);
+
+    density->setValue (0.3f); // the lane sends its unchanged value again
+    host.render (2);
+    EXPECT_NEAR (density->getValue(), 0.3f, 1e-4f);
+    EXPECT_NEAR (sessionDensity(), 0.3, 1e-4) << "the session follows what the host shows";
+}
