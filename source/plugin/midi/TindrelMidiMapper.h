@@ -38,7 +38,7 @@ public:
     void enqueueDiscreteAction (const MidiTarget& target) noexcept;
 
     // The "TindrelMidiMap" element of the session state, and its restore (which
-    // drops entries whose source or target is out of range).
+    // keeps entries this version cannot act on, inert).
     juce::ValueTree toValueTree() const;
     void fromValueTree (const juce::ValueTree& tree);
 
