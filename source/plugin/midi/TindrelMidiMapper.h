@@ -67,7 +67,7 @@ public:
     std::atomic<int> selectedVoice{ 0 }; // voice slot of VoiceKnob and VoiceFxSend targets
     std::atomic<std::uint64_t> pendingActions{ 0 };
     std::array<std::atomic<std::uint32_t>, kNumMidiLaneActionSets> pendingLaneActions{};
-    std::atomic<int> mappingRevision{ 0 };        // +1 on a completed learn, an edit or removal, clear all and a restore
+    std::atomic<int> mappingRevision{ 0 };        // +1 on any learn, an edit or removal, clear all and a restore
     std::atomic<int> learnsWithoutFreeEntry{ 0 }; // +1 whenever a learn found the table full and stored nothing
 
 private:
