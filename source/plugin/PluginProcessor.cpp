@@ -32,9 +32,13 @@ TindrelAudioProcessor::TindrelAudioProcessor (orvan::UpdateSettings updateSettin
 
     for (int i = 0; i < kNumHostParameters; ++i)
         lastCopiedHostValues[(size_t)i] = hostParameterValues[(size_t)i]->load();
+    startMappedActionPolling();
 }
 
-TindrelAudioProcessor::~TindrelAudioProcessor() = default;
+TindrelAudioProcessor::~TindrelAudioProcessor()
+{
+    stopTimer();
+}
 
 const juce::String TindrelAudioProcessor::getName() const
 {

@@ -28,7 +28,7 @@
 namespace Tindrel
 {
 
-class TindrelAudioProcessor : public juce::AudioProcessor
+class TindrelAudioProcessor : public juce::AudioProcessor, private juce::Timer
 {
 public:
     TindrelAudioProcessor();
@@ -152,6 +152,10 @@ public:
 
     // MIDI learn: the editor works on the mapper's table directly.
     TindrelMidiMapper& getMidiMapper() noexcept { return midiMapper; }
+    // Message thread: the session actions of mapped MIDI buttons taken from the
+    // mapper's queues (the selected voice is clamped to a slot). True when one
+    // changed the session, so an open window re-syncs.
+    bool runMappedSessionActions (std::uint64_t actions, const MidiLaneActionWords& lanes, int selectedVoice);
 
     // Master recording (message thread).
     bool startWavRecording();
@@ -218,6 +222,15 @@ private:
     juce::ValueTree createStateTree() const;
     bool applyStateTree (const juce::ValueTree& root);
 
+    // Message thread: reports a program change made on another thread and, while
+    // no window is open, runs the queued mapped MIDI actions.
+    void timerCallback() override;
+    void startMappedActionPolling();
+    // The mapped actions a window runs through its own controls, done without one.
+    void runMappedActionsWithoutWindow (std::uint64_t actions);
+    // Tells the host the current program changed, on the message thread.
+    void reportProgramChange();
+
     std::uint32_t advanceMutationSeed() noexcept;
     // Pushes the undo step and runs `change` in one stateLock section; `change`
     // returns false when a lock blocked it.
@@ -262,6 +275,7 @@ private:
     std::atomic<bool> sessionModified{ false };
     std::atomic<std::uint32_t> sessionReplacements{ 0 };
     std::uint32_t mutationSeed = 0x13572468u; // message thread only
+    std::atomic<bool> programChangeToReport{ false };
     std::atomic<bool> transportPlaying{ false };
     std::atomic<bool> hostPositionValid{ false };
     std::array<std::atomic<float>, kNumVoices> pendingAudition{};

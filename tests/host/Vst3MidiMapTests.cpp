@@ -93,3 +93,29 @@ TEST (Vst3MidiMap, HostAutomationSentAgainOverAMappedMoveWins)
     EXPECT_NEAR (density->getValue(), 0.3f, 1e-4f);
     EXPECT_NEAR (sessionDensity(), 0.3, 1e-4) << "the session follows what the host shows";
 }
+
+// The plug-in's window stays closed: mapped buttons still act, and the host's program list follows.
+TEST (Vst3MidiMap, MappedButtonsActWithTheWindowClosed)
+{
+    HostedTindrel host;
+    ASSERT_TRUE (host.isLoaded());
+    host.playHead.givesPosition = false;            // the plug-in's own transport
+    auto document = documentMapping (0, 20, 10, 0); // CC 20: Next Preset
+    auto* playStop = document->getChildByName ("TindrelMidiMap")->createNewChildElement ("Map");
+    playStop->setAttribute ("srcKind", 0);
+    playStop->setAttribute ("num", 21);
+    playStop->setAttribute ("tKind", 1);
+    restoreDocument (host.instance(), *document);
+    ASSERT_EQ (host.instance().getCurrentProgram(), 0);
+    const auto pumpMessages = [] { juce::MessageManager::getInstance()->runDispatchLoopUntil (150); };
+
+    host.render (1, { { host.position() + 5, juce::MidiMessage::controllerEvent (1, 20, 127) } });
+    pumpMessages();
+    EXPECT_EQ (host.instance().getCurrentProgram(), 1) << "the host is told of the program change";
+    EXPECT_EQ (sessionDocumentOf (host.instance())->getIntAttribute ("presetIdx"), 1);
+
+    ASSERT_TRUE (host.render (20).noteOns().empty()) << "stopped";
+    host.render (1, { { host.position() + 5, juce::MidiMessage::controllerEvent (1, 21, 127) } });
+    pumpMessages();
+    EXPECT_FALSE (host.render (20).noteOns().empty()) << "the mapped Play / Stop started the transport";
+}
