@@ -6,6 +6,8 @@
 
 #include "HostedTindrel.h"
 
+#include <functional>
+
 using namespace TindrelHostTest;
 
 namespace
@@ -107,15 +109,25 @@ TEST (Vst3MidiMap, MappedButtonsActWithTheWindowClosed)
     playStop->setAttribute ("tKind", 1);
     restoreDocument (host.instance(), *document);
     ASSERT_EQ (host.instance().getCurrentProgram(), 0);
-    const auto pumpMessages = [] { juce::MessageManager::getInstance()->runDispatchLoopUntil (150); };
+    // The plug-in runs the actions on its message-thread timer.
+    const auto pumpMessagesUntil = [] (const std::function<bool()>& done)
+    {
+        for (int waited = 0; waited < 3000 && !done(); waited += 20)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    };
 
     host.render (1, { { host.position() + 5, juce::MidiMessage::controllerEvent (1, 20, 127) } });
-    pumpMessages();
+    pumpMessagesUntil ([&] { return host.instance().getCurrentProgram() != 0; });
     EXPECT_EQ (host.instance().getCurrentProgram(), 1) << "the host is told of the program change";
     EXPECT_EQ (sessionDocumentOf (host.instance())->getIntAttribute ("presetIdx"), 1);
 
     ASSERT_TRUE (host.render (20).noteOns().empty()) << "stopped";
     host.render (1, { { host.position() + 5, juce::MidiMessage::controllerEvent (1, 21, 127) } });
-    pumpMessages();
-    EXPECT_FALSE (host.render (20).noteOns().empty()) << "the mapped Play / Stop started the transport";
+    bool played = false;
+    for (int tries = 0; tries < 150 && !played; ++tries)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        played = !host.render (4).noteOns().empty();
+    }
+    EXPECT_TRUE (played) << "the mapped Play / Stop started the transport";
 }
