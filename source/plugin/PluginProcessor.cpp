@@ -32,9 +32,13 @@ TindrelAudioProcessor::TindrelAudioProcessor (orvan::UpdateSettings updateSettin
 
     for (int i = 0; i < kNumHostParameters; ++i)
         lastCopiedHostValues[(size_t)i] = hostParameterValues[(size_t)i]->load();
+    startMappedActionPolling();
 }
 
-TindrelAudioProcessor::~TindrelAudioProcessor() = default;
+TindrelAudioProcessor::~TindrelAudioProcessor()
+{
+    stopTimer();
+}
 
 const juce::String TindrelAudioProcessor::getName() const
 {
@@ -101,14 +105,16 @@ void TindrelAudioProcessor::syncAutomatableParamsToState()
         float consumed = pushed;
         lastPushedHostValues[(size_t)index].compare_exchange_strong (consumed, std::numeric_limits<float>::quiet_NaN());
 
-        if (hostValue == lastCopiedHostValues[(size_t)index])
-            continue;
-        lastCopiedHostValues[(size_t)index] = hostValue;
-
         // The echo of our own push carries nothing new: the session may already
-        // hold a later edit whose push is still to come.
+        // hold a later edit whose push is still to come. A host value that differs
+        // from a pending push is the host's, also when it is the value copied last
+        // (its automation sent again over our edit).
         const auto& spec = kHostParameterSpecs[(size_t)index];
-        if (!(std::abs (hostValue - pushed) <= 1.0e-6f * (spec.maxValue - spec.minValue)))
+        const bool pushPending = !std::isnan (pushed);
+        const bool echoOfPush = pushPending && std::abs (hostValue - pushed) <= 1.0e-6f * (spec.maxValue - spec.minValue);
+        const bool alreadyCopied = !pushPending && hostValue == lastCopiedHostValues[(size_t)index];
+        lastCopiedHostValues[(size_t)index] = hostValue;
+        if (!echoOfPush && !alreadyCopied)
             writeHostField (index, hostValue, globalParams, masterFxParams);
     }
 }

@@ -28,7 +28,7 @@
 namespace Tindrel
 {
 
-class TindrelAudioProcessor : public juce::AudioProcessor
+class TindrelAudioProcessor : public juce::AudioProcessor, private juce::Timer
 {
 public:
     TindrelAudioProcessor();
@@ -152,6 +152,10 @@ public:
 
     // MIDI learn: the editor works on the mapper's table directly.
     TindrelMidiMapper& getMidiMapper() noexcept { return midiMapper; }
+    // Message thread: the session actions of mapped MIDI buttons taken from the
+    // mapper's queues (the selected voice is clamped to a slot). True when one
+    // changed the session, so an open window re-syncs.
+    bool runMappedSessionActions (std::uint64_t actions, const MidiLaneActionWords& lanes, int selectedVoice);
 
     // Master recording (message thread).
     bool startWavRecording();
@@ -203,6 +207,8 @@ private:
     void runMidiMappingPass (const juce::MidiBuffer& midi, int numSamples) noexcept;
     void applyPendingEngineRequests() noexcept;
     void readHostTransport (AudioBlockState& block) noexcept;
+    // A start of the transport (host or internal) plays from the position it starts at.
+    void rearmClockOnTransportStart (const AudioBlockState& block) noexcept;
     void collectBlockEvents (const juce::MidiBuffer& midi, int numSamples) noexcept;
     // The block's MIDI out: note-offs falling due on a frame, then the frame's triggers.
     void sendDueNoteOffs (juce::MidiBuffer& midi, int frame);
@@ -215,6 +221,15 @@ private:
     SessionDocument captureDocument() const;
     juce::ValueTree createStateTree() const;
     bool applyStateTree (const juce::ValueTree& root);
+
+    // Message thread: reports a program change made on another thread and, while
+    // no window is open, runs the queued mapped MIDI actions.
+    void timerCallback() override;
+    void startMappedActionPolling();
+    // The mapped actions a window runs through its own controls, done without one.
+    void runMappedActionsWithoutWindow (std::uint64_t actions);
+    // Tells the host the current program changed, on the message thread.
+    void reportProgramChange();
 
     std::uint32_t advanceMutationSeed() noexcept;
     // Pushes the undo step and runs `change` in one stateLock section; `change`
@@ -260,6 +275,7 @@ private:
     std::atomic<bool> sessionModified{ false };
     std::atomic<std::uint32_t> sessionReplacements{ 0 };
     std::uint32_t mutationSeed = 0x13572468u; // message thread only
+    std::atomic<bool> programChangeToReport{ false };
     std::atomic<bool> transportPlaying{ false };
     std::atomic<bool> hostPositionValid{ false };
     std::array<std::atomic<float>, kNumVoices> pendingAudition{};
@@ -280,6 +296,7 @@ private:
     BoundedTriggerList pendingEvents;
     std::function<void (const StepTriggerEvent&)> emitGrooveEvent;
     std::array<int, kNumVoices> noteOffCountdown{};
+    bool clockWasPlaying = false; // audio thread only
     AudioBlockState audioBlock;
 
     std::array<juce::RangedAudioParameter*, kNumHostParameters> hostParameters{};

@@ -104,6 +104,16 @@ void TindrelAudioProcessor::readHostTransport (AudioBlockState& block) noexcept
     hostPositionValid = block.positionValid;
 }
 
+void TindrelAudioProcessor::rearmClockOnTransportStart (const AudioBlockState& block) noexcept
+{
+    // The clock itself re-arms only on a backward jump of more than two steps, so a
+    // restart from zero soon after the last start would skip the steps up to the stop.
+    const bool playing = block.positionValid ? block.hostPlaying : transportPlaying.load();
+    if (playing && !clockWasPlaying)
+        grooveEngine.resetTransport();
+    clockWasPlaying = playing;
+}
+
 void TindrelAudioProcessor::collectBlockEvents (const juce::MidiBuffer& midi, int numSamples) noexcept
 {
     auto& block = audioBlock;
@@ -196,6 +206,7 @@ void TindrelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
 
     readHostTransport (block);
     grooveEngine.setInternalPlaying (transportPlaying.load());
+    rearmClockOnTransportStart (block);
 
     knobLfoEngine.advanceBlock (block.knobLfos, numSamples, block.globals.bpm,
                                 static_cast<SpeedMultiplier> (block.globals.speed));

@@ -52,6 +52,16 @@ void TindrelAudioProcessor::loadPreset (int index)
     requestedPlayingBank = bank;
     syncStateToAutomatableParams();
     ++sessionReplacements;
+    reportProgramChange();
+}
+
+void TindrelAudioProcessor::reportProgramChange()
+{
+    // Hosts are told on the message thread; a host thread's program change waits for the timer.
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        updateHostDisplay (ChangeDetails().withProgramChanged (true));
+    else
+        programChangeToReport = true;
 }
 
 juce::String TindrelAudioProcessor::getCurrentPresetDisplayName() const

@@ -71,12 +71,14 @@ bool TindrelAudioProcessor::applyStateTree (const juce::ValueTree& root)
         knobLfoState = document.session.knobLfoState;
         lockState = document.locks;
     }
-    presetIdx = document.presetIdx;
+    const bool programChanged = presetIdx.exchange (document.presetIdx) != document.presetIdx;
     if (midiMap.isValid())
         midiMapper.fromValueTree (midiMap);
 
     syncStateToAutomatableParams();
     ++sessionReplacements;
+    if (programChanged)
+        reportProgramChange();
     return true;
 }
 

@@ -49,7 +49,6 @@ TindrelAudioProcessorEditor::TindrelAudioProcessorEditor (TindrelAudioProcessor&
     installStandaloneAppHooks (processorRef);
 
     setWorkspaceView (KitGroove);
-    processorRef.getMidiMapper().discardPendingActions();
     syncAllFromProcessor();
     syncUpdateStatusUi();
 

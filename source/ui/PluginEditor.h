@@ -104,7 +104,6 @@ private:
     void flipTransport();
     void applyUndoStep (bool redoStep);
     void applyMidiActionBits (std::uint64_t actions, bool& refresh);
-    void applyMidiLaneActions (const std::array<std::uint32_t, kNumMidiLaneActionSets>& lanes, bool& refresh);
     bool releaseStaleAuditionKeys(); // true when a held key was let go
 
     int clampedSelectedVoice() const;

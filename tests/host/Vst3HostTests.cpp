@@ -7,6 +7,8 @@
 
 #include <cmath>
 #include <memory>
+#include <stdexcept>
+#include <string>
 
 namespace
 {
@@ -17,24 +19,26 @@ struct ExpectedParameter
     const char* id;
     const char* name;
     float minValue, maxValue, defaultValue;
+    const char* defaultText;
 };
 
 const ExpectedParameter kExpected[] = {
-    { "globalSignal", "Signal Morph", 0, 1, 0.2f },
-    { "globalAlien", "Warp Morph", 0, 1, 0.22f },
-    { "tightness", "Tightness", 0, 1, 0.5f },
-    { "density", "Density", 0, 1, 0.88f },
-    { "gravity", "Gravity Swing", 0, 1, 0.28f },
-    { "globalDrift", "Organic Drift", 0, 1, 0.35f },
-    { "punch", "Master Punch", 0, 1, 0.35f },
-    { "masterGain", "Master Gain", 0, 1.2f, 0.85f },
-    { "bpm", "Tempo BPM", 20, 400, 118 },
-    { "scatter", "Stereo Scatter", 0, 1, 0.36f },
-    { "sculptCutoff", "Sculpt Cutoff", 0, 1, 0.72f },
-    { "sculptReso", "Sculpt Reso", 0, 1, 0.24f },
-    { "sculptMorph", "Sculpt Morph", 0, 1, 0.0f },
-    { "fxDryLevel", "FX Rack Dry", 0, 1, 1.0f },
+    { "globalSignal", "Signal Morph", 0, 1, 0.2f, "20 %" },   { "globalAlien", "Warp Morph", 0, 1, 0.22f, "22 %" },
+    { "tightness", "Tightness", 0, 1, 0.5f, "50 %" },         { "density", "Density", 0, 1, 0.88f, "88 %" },
+    { "gravity", "Gravity Swing", 0, 1, 0.28f, "28 %" },      { "globalDrift", "Organic Drift", 0, 1, 0.35f, "35 %" },
+    { "punch", "Master Punch", 0, 1, 0.35f, "35 %" },         { "masterGain", "Master Gain", 0, 1.2f, 0.85f, "0.85" },
+    { "bpm", "Tempo BPM", 20, 400, 118, "118.0 BPM" },        { "scatter", "Stereo Scatter", 0, 1, 0.36f, "36 %" },
+    { "sculptCutoff", "Sculpt Cutoff", 0, 1, 0.72f, "72 %" }, { "sculptReso", "Sculpt Reso", 0, 1, 0.24f, "24 %" },
+    { "sculptMorph", "Sculpt Morph", 0, 1, 0.0f, "0 %" },     { "fxDryLevel", "FX Rack Dry", 0, 1, 1.0f, "100 %" },
 };
+
+juce::HostedAudioProcessorParameter& hostedParameter (juce::AudioPluginInstance& plugin, int index)
+{
+    auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (plugin.getParameters()[index]);
+    if (hosted == nullptr)
+        throw std::runtime_error ("no hosted parameter " + std::to_string (index));
+    return *hosted;
+}
 } // namespace
 
 TEST (Vst3Host, DescribesAStereoInstrumentWithMidiInAndOut)
@@ -87,10 +91,53 @@ TEST (Vst3Host, ExposesExactlyTheFourteenParametersInOrder)
         EXPECT_TRUE (hosted->isAutomatable());
         const float span = expected.maxValue - expected.minValue;
         EXPECT_NEAR (hosted->getDefaultValue(), (expected.defaultValue - expected.minValue) / span, 1e-5f);
-        // The value text of the ends shows the plain range.
-        EXPECT_NEAR (hosted->getText (0.0f, 32).getFloatValue(), expected.minValue, 1e-3f);
-        EXPECT_NEAR (hosted->getText (1.0f, 32).getFloatValue(), expected.maxValue, 1e-3f);
     }
+}
+
+TEST (Vst3Host, ParameterTextsReadAtAGlanceAndTypedTextsReadBack)
+{
+    auto plugin = loadTindrel();
+    ASSERT_NE (plugin, nullptr);
+    for (int i = 0; i < (int)std::size (kExpected); ++i)
+    {
+        const auto& expected = kExpected[i];
+        SCOPED_TRACE (expected.id);
+        auto& hosted = hostedParameter (*plugin, i);
+        const float span = expected.maxValue - expected.minValue;
+        const auto normalised = [&] (float plain) { return (plain - expected.minValue) / span; };
+        EXPECT_EQ (hosted.getText (normalised (expected.defaultValue), 32), expected.defaultText);
+
+        // What a text shows reads back to the value it shows, and out-of-range texts stop at the ends.
+        for (const float plain :
+             { expected.minValue, expected.defaultValue, expected.minValue + 0.37f * span, expected.maxValue })
+        {
+            const auto text = hosted.getText (normalised (plain), 32);
+            const float readBack = expected.minValue + hosted.getValueForText (text) * span;
+            EXPECT_NEAR (readBack, plain, 0.005f * span) << text;
+            EXPECT_EQ (hosted.getText (hosted.getValueForText (text), 32), text);
+        }
+        EXPECT_NEAR (hosted.getValueForText ("-5000"), 0.0f, 1e-6f);
+        EXPECT_NEAR (hosted.getValueForText ("5000"), 1.0f, 1e-6f);
+    }
+
+    struct Typed
+    {
+        int index;
+        const char* text;
+        float plain;
+    };
+    // Texts as a user types them: with or without the unit and its space.
+    for (const auto& typed :
+         { Typed{ 3, "88 %", 0.88f }, Typed{ 3, "88%", 0.88f }, Typed{ 3, "88", 0.88f }, Typed{ 8, "122.0 BPM", 122.0f },
+           Typed{ 8, "122", 122.0f }, Typed{ 8, " 96.5bpm", 96.5f }, Typed{ 7, "0.85", 0.85f }, Typed{ 7, "1.2", 1.2f } })
+    {
+        SCOPED_TRACE (typed.text);
+        const auto& expected = kExpected[typed.index];
+        const float plain = expected.minValue + hostedParameter (*plugin, typed.index).getValueForText (typed.text) *
+                                                    (expected.maxValue - expected.minValue);
+        EXPECT_NEAR (plain, typed.plain, 1e-4f);
+    }
+    EXPECT_EQ (hostedParameter (*plugin, 8).getText ((122.0f - 20.0f) / 380.0f, 32), "122.0 BPM");
 }
 
 TEST (Vst3Host, ProcessesSilenceAndMidiIntoFiniteStereo)

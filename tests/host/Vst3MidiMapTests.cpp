@@ -6,6 +6,8 @@
 
 #include "HostedTindrel.h"
 
+#include <functional>
+
 using namespace TindrelHostTest;
 
 namespace
@@ -68,4 +70,64 @@ TEST (Vst3MidiMap, RestoredNoteMappingPlaysOnlyItsPad)
         EXPECT_EQ (ons[0].message.getNoteNumber(), 42);
         EXPECT_EQ (ons[0].message.getVelocity(), 100);
     }
+}
+
+TEST (Vst3MidiMap, HostAutomationSentAgainOverAMappedMoveWins)
+{
+    HostedTindrel host;
+    ASSERT_TRUE (host.isLoaded());
+    host.playHead.playing = false;
+    restoreDocument (host.instance(), *documentMapping (0, 20, 19, 3)); // CC 20 on the global density knob
+    auto* density = parameterNamed (host.instance(), "Density");
+    ASSERT_NE (density, nullptr);
+    const auto sessionDensity = [&] { return sessionDocumentOf (host.instance())->getDoubleAttribute ("density"); };
+
+    density->setValue (0.3f); // the host's automation lane
+    host.render (2);
+    ASSERT_NEAR (sessionDensity(), 0.3, 1e-4);
+
+    host.render (1, { { host.position() + 10, juce::MidiMessage::controllerEvent (1, 20, 127) } });
+    ASSERT_NEAR (sessionDensity(), 1.0, 1e-4);
+    ASSERT_NEAR (density->getValue(), 1.0f, 1e-4f);
+
+    density->setValue (0.3f); // the lane sends its unchanged value again
+    host.render (2);
+    EXPECT_NEAR (density->getValue(), 0.3f, 1e-4f);
+    EXPECT_NEAR (sessionDensity(), 0.3, 1e-4) << "the session follows what the host shows";
+}
+
+// The plug-in's window stays closed: mapped buttons still act, and the host's program list follows.
+TEST (Vst3MidiMap, MappedButtonsActWithTheWindowClosed)
+{
+    HostedTindrel host;
+    ASSERT_TRUE (host.isLoaded());
+    host.playHead.givesPosition = false;            // the plug-in's own transport
+    auto document = documentMapping (0, 20, 10, 0); // CC 20: Next Preset
+    auto* playStop = document->getChildByName ("TindrelMidiMap")->createNewChildElement ("Map");
+    playStop->setAttribute ("srcKind", 0);
+    playStop->setAttribute ("num", 21);
+    playStop->setAttribute ("tKind", 1);
+    restoreDocument (host.instance(), *document);
+    ASSERT_EQ (host.instance().getCurrentProgram(), 0);
+    // The plug-in runs the actions on its message-thread timer.
+    const auto pumpMessagesUntil = [] (const std::function<bool()>& done)
+    {
+        for (int waited = 0; waited < 3000 && !done(); waited += 20)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    };
+
+    host.render (1, { { host.position() + 5, juce::MidiMessage::controllerEvent (1, 20, 127) } });
+    pumpMessagesUntil ([&] { return host.instance().getCurrentProgram() != 0; });
+    EXPECT_EQ (host.instance().getCurrentProgram(), 1) << "the host is told of the program change";
+    EXPECT_EQ (sessionDocumentOf (host.instance())->getIntAttribute ("presetIdx"), 1);
+
+    ASSERT_TRUE (host.render (20).noteOns().empty()) << "stopped";
+    host.render (1, { { host.position() + 5, juce::MidiMessage::controllerEvent (1, 21, 127) } });
+    bool played = false;
+    for (int tries = 0; tries < 150 && !played; ++tries)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        played = !host.render (4).noteOns().empty();
+    }
+    EXPECT_TRUE (played) << "the mapped Play / Stop started the transport";
 }

@@ -127,6 +127,31 @@ TEST (Vst3Playback, HostLoopingBackPlaysTheStepsAgain)
     EXPECT_EQ (ons[0].message.getNoteNumber(), 36);
 }
 
+TEST (Vst3Playback, AQuickRestartFromZeroPlaysTheDownbeat)
+{
+    HostedTindrel host;
+    ASSERT_TRUE (host.isLoaded());
+    restoreDocument (host.instance(), *grooveDocument (1, 0.0, { "3,1,1;" }));
+
+    for (const int blocksPlayed : { 5, 20, 30 }) // stopped on step 0, 1 and 2
+    {
+        SCOPED_TRACE (blocksPlayed);
+        host.playHead.ppq = 0.0;
+        host.playHead.playing = true;
+        host.render (blocksPlayed);
+        host.playHead.playing = false;
+        host.render (4);
+
+        host.playHead.ppq = 0.0;
+        host.playHead.playing = true;
+        const auto start = host.position();
+        const auto ons = host.render (2).noteOns();
+        ASSERT_EQ (ons.size(), 1u);
+        EXPECT_EQ (ons[0].sample, start);
+        EXPECT_EQ (ons[0].message.getNoteNumber(), 36);
+    }
+}
+
 TEST (Vst3Playback, SendsOnlyTheTenVoiceNotes)
 {
     HostedTindrel host;

@@ -75,6 +75,30 @@ TEST (HostParameters, HostAutomationBackToThePushedValueReachesTheSession)
     }
 }
 
+TEST (HostParameters, HostAutomationSentAgainOverAnEditWins)
+{
+    TindrelAudioProcessor p;
+    p.prepareToPlay (48000.0, 64);
+    auto& density = parameter (p, "density");
+    density.setValueNotifyingHost (0.3f);
+    runBlock (p);
+    ASSERT_FLOAT_EQ (p.getGlobalParams().density, 0.3f);
+
+    auto globals = p.getGlobalParams();
+    globals.density = 0.6f;
+    p.setGlobalParams (globals);
+    density.setValueNotifyingHost (0.3f); // the host's automation lane, unchanged, before the next block
+    runBlock (p);
+    EXPECT_FLOAT_EQ (p.getGlobalParams().density, 0.3f) << "the session must follow what the host shows";
+    EXPECT_FLOAT_EQ (density.getValue(), 0.3f);
+
+    // The edit's echo alone still leaves the edit in place.
+    globals.density = 0.7f;
+    p.setGlobalParams (globals);
+    runBlock (p);
+    EXPECT_FLOAT_EQ (p.getGlobalParams().density, 0.7f);
+}
+
 TEST (HostParameters, SessionWritersPushTheFourteenValuesToTheHost)
 {
     TindrelAudioProcessor p;

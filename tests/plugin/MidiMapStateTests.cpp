@@ -112,7 +112,8 @@ TEST (MidiMapState, RestoreReplacesTheTableButNotTheLearnState)
     EXPECT_EQ (s.mapper.countActiveEntries(), 0);
 }
 
-TEST (MidiMapState, EntriesWithOutOfRangeKindsSubsOrSourcesAreIgnored)
+// A later version's kinds, subs and sources: kept, written back as they were, inert when they fire.
+TEST (MidiMapState, EntriesWithUnknownKindsSubsOrSourcesAreKeptButDoNothing)
 {
     juce::ValueTree tree ("TindrelMidiMap");
     for (const auto& [srcKind, kind, sub] :
@@ -123,19 +124,27 @@ TEST (MidiMapState, EntriesWithOutOfRangeKindsSubsOrSourcesAreIgnored)
                                                            { 0, 13, 10 },
                                                            { 0, 50, 0 },
                                                            { 0, -1, 0 },
-                                                           { 0, 0, 0 },
                                                            { 3, 37, 0 },
                                                            { -1, 37, 0 },
                                                            { 0, 1, 1 } })
-        tree.appendChild (mapChild ({ { "srcKind", srcKind }, { "num", 1 }, { "tKind", kind }, { "tSub", sub } }), nullptr);
-    tree.appendChild (mapChild ({ { "num", 1 }, { "tKind", 26 }, { "tSub", 8 } }), nullptr);
+        tree.appendChild (
+            mapChild (
+                { { "srcKind", srcKind }, { "ch", 0 }, { "num", 1 }, { "inv", false }, { "tKind", kind }, { "tSub", sub } }),
+            nullptr);
+    tree.appendChild (
+        mapChild ({ { "srcKind", 0 }, { "ch", 0 }, { "num", 1 }, { "inv", false }, { "tKind", 26 }, { "tSub", 8 } }), nullptr);
 
     MappedSession s;
-    s.mapper.fromValueTree (tree);
-    EXPECT_EQ (s.mapper.countActiveEntries(), 1); // only the valid lane mute of voice 8
+    s.mapper.fromValueTree (throughXml (tree));
+    EXPECT_EQ (s.mapper.countActiveEntries(), tree.getNumChildren());
+    EXPECT_TRUE (throughXml (s.mapper.toValueTree()).isEquivalentTo (throughXml (tree)));
+
     s.send (cc (1, 127), 1000);
-    EXPECT_EQ (s.mapper.takePendingLaneActions (MidiLaneActionSet::Mute), 1u << 8);
-    EXPECT_EQ (s.mapper.takePendingActions(), 0u);
+    s.send (note (1, 127), 2000);
+    EXPECT_EQ (s.events->size(), 0);
+    EXPECT_EQ (s.mapper.takePendingLaneActions (MidiLaneActionSet::Mute), 1u << 8); // only the lane mute of voice 8
+    EXPECT_EQ (s.mapper.takePendingActions() & ~midiActionMask (MidiActionBit::MappedValueChanged), 0u);
+    EXPECT_EQ (s.masterFx.orbitRadius, MasterFxParams{}.orbitRadius);
 }
 
 // Seeded random "TindrelMidiMap" elements, then random MIDI through the pass:
@@ -192,13 +201,7 @@ TEST (MidiMapState, FuzzedRestoredTablesNeverActOutOfRange)
         s->mapper.selectedVoice = draw (30) - 10;
         s->globals.editPattern = draw (12) - 4;
 
-        const auto written = s->mapper.toValueTree();
-        EXPECT_LE (written.getNumChildren(), kNumMidiMappingEntries);
-        for (const auto& child : written)
-        {
-            EXPECT_TRUE (isValidMidiTarget ({ (int)child["tKind"], (int)child["tSub"] }));
-            EXPECT_TRUE ((int)child["srcKind"] >= 0 && (int)child["srcKind"] <= 2);
-        }
+        EXPECT_LE (s->mapper.toValueTree().getNumChildren(), kNumMidiMappingEntries);
 
         for (int block = 0; block < 20; ++block)
         {

@@ -92,7 +92,7 @@ TEST (MidiMapperLearn, ANoteLearnedOntoAPadPlaysItAndLaterNotesPlayOnlyThroughTh
     }
 }
 
-TEST (MidiMapperLearn, ALearnWithNoFreeEntryStoresNothingAndIsReported)
+TEST (MidiMapperLearn, ALearnWithNoFreeEntryStoresNothingButIsConsumedAndReported)
 {
     MappedSession s;
     juce::ValueTree full ("TindrelMidiMap");
@@ -106,8 +106,18 @@ TEST (MidiMapperLearn, ALearnWithNoFreeEntryStoresNothingAndIsReported)
     s.learn (kTempo, cc (7, 100));
     EXPECT_FALSE (s.mapper.isLearnArmed());
     EXPECT_EQ (s.mapper.learnsWithoutFreeEntry.load(), 1);
-    EXPECT_EQ (s.mapper.mappingRevision.load(), revision);
+    EXPECT_EQ (s.mapper.mappingRevision.load(), revision + 1); // the overlay redraws its disarmed outline
     EXPECT_FALSE (s.mapper.findEntryFor (kTempo).has_value());
+
+    // A pad learned onto a full table still plays at once, from a controller no entry answers.
+    const auto pad = makeMidiTarget (MidiTargetKind::PadTrigger, 4);
+    s.learn (pad, cc (9, 50));
+    EXPECT_EQ (s.mapper.learnsWithoutFreeEntry.load(), 2);
+    EXPECT_EQ (s.mapper.mappingRevision.load(), revision + 2);
+    ASSERT_EQ (s.events->size(), 1);
+    EXPECT_EQ ((*s.events)[0].voice, 4);
+    EXPECT_FLOAT_EQ ((*s.events)[0].velocity, 50.0f / 127.0f);
+    EXPECT_FALSE (s.mapper.findEntryFor (pad).has_value());
 }
 
 TEST (MidiMapperLearn, PitchBendIsLearnedAtZeroButNeverFiresAnAction)

@@ -48,26 +48,46 @@ TEST_F (EditorMidiActions, TimerDrainsEachToggleOnceAndResyncs)
     EXPECT_TRUE (namedButton ("VoiceLock").getToggleState());
 }
 
-TEST_F (EditorMidiActions, ActionsQueuedWhileNoWindowWasOpenAreDroppedWhenOneOpens)
+TEST_F (EditorMidiActions, ActionsQueuedWhileNoWindowIsOpenRunThroughTheProcessor)
 {
     window.reset();
     auto& mapper = processor.getMidiMapper();
-    for (const auto& action : actionCases())
-        mapper.pendingActions |= action.bits;
-    mapper.pendingActions |= midiActionMask (MidiActionBit::MutateAll);
-    mapper.pendingLaneActions[(size_t)MidiLaneActionSet::Mute] |= 1u << 1;
     std::vector<bool> before;
     for (const auto& action : actionCases())
         before.push_back (action.read (processor));
     const auto voices = processor.getVoiceParams (2);
+    const int program = processor.getCurrentProgram();
+    for (const auto& action : actionCases())
+        mapper.pendingActions |= action.bits;
+    mapper.pendingLaneActions[(size_t)MidiLaneActionSet::Mute] |= 1u << 1;
 
-    openEditor();
-    runMessageLoop();
+    ASSERT_TRUE (pumpUntil ([&] { return mapper.pendingActions.load() == 0; }));
     for (size_t i = 0; i < actionCases().size(); ++i)
-        EXPECT_EQ (actionCases()[i].read (processor), before[i]) << actionCases()[i].name;
-    EXPECT_EQ (processor.getVoiceParams (2), voices);
-    EXPECT_FALSE (processor.getVoiceParams (1).muted);
-    EXPECT_FALSE (processor.isSessionModified());
+        EXPECT_NE (actionCases()[i].read (processor), before[i]) << actionCases()[i].name;
+    EXPECT_TRUE (processor.getVoiceParams (1).muted);
+    EXPECT_EQ (mapper.pendingLaneActions[(size_t)MidiLaneActionSet::Mute].load(), 0u);
+
+    mapper.pendingActions |= midiActionMask (MidiActionBit::MutateAll);
+    ASSERT_TRUE (pumpUntil ([&] { return mapper.pendingActions.load() == 0; }));
+    EXPECT_NE (processor.getVoiceParams (2), voices);
+
+    // Preset stepping and bank choice, which a window does through its own controls.
+    mapper.pendingActions |= midiActionMask (MidiActionBit::NextPreset) | midiActionMask (MidiActionBit::BankSelectFirst, 3);
+    ASSERT_TRUE (pumpUntil ([&] { return mapper.pendingActions.load() == 0; }));
+    EXPECT_EQ (processor.getCurrentProgram(), program + 1);
+    EXPECT_EQ (processor.getGlobalParams().editPattern, 3);
+    mapper.pendingActions |= midiActionMask (MidiActionBit::PreviousPreset);
+    mapper.pendingActions |= midiActionMask (MidiActionBit::PreviousPreset);
+    ASSERT_TRUE (pumpUntil ([&] { return mapper.pendingActions.load() == 0; }));
+    EXPECT_EQ (processor.getCurrentProgram(), program);
+
+    // An open window takes them over, with its own refresh.
+    openEditor();
+    const bool tempoLocked = processor.getGlobalParams().bpmLocked;
+    mapper.pendingActions |= midiActionMask (MidiActionBit::TempoLock);
+    ASSERT_TRUE (pumpUntil ([&] { return mapper.pendingActions.load() == 0; }));
+    EXPECT_NE (processor.getGlobalParams().bpmLocked, tempoLocked);
+    EXPECT_EQ (namedButton ("BpmLock").getToggleState(), processor.getGlobalParams().bpmLocked);
 }
 
 TEST_F (EditorMidiActions, SwitchingAnEmptySlotOnGivesItTheFirstEffect)

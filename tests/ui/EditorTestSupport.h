@@ -109,7 +109,7 @@ inline void countCloses (std::function<void()>& onClose, int& closes)
     };
 }
 
-// A prepared processor with its real editor, created through createEditor as a host would.
+// A prepared processor with its real editor, created through createEditorIfNeeded as a host would.
 struct EditorFixture : ::testing::Test
 {
     EditorFixture() = default;
@@ -137,7 +137,8 @@ struct EditorFixture : ::testing::Test
 
     void openEditor()
     {
-        window.reset (processor.createEditor());
+        window.reset(); // a host closes the old window first
+        window.reset (processor.createEditorIfNeeded());
         editor = dynamic_cast<TindrelAudioProcessorEditor*> (window.get());
         ASSERT_NE (editor, nullptr);
     }

@@ -4,20 +4,20 @@ namespace Tindrel
 {
 
 const std::array<HostParameterSpec, kNumHostParameters> kHostParameterSpecs{ {
-    { "globalSignal", "Signal Morph", 0.0f, 1.0f, 0.2f },
-    { "globalAlien", "Warp Morph", 0.0f, 1.0f, 0.22f },
-    { "tightness", "Tightness", 0.0f, 1.0f, 0.5f },
-    { "density", "Density", 0.0f, 1.0f, 0.88f },
-    { "gravity", "Gravity Swing", 0.0f, 1.0f, 0.28f },
-    { "globalDrift", "Organic Drift", 0.0f, 1.0f, 0.35f },
-    { "punch", "Master Punch", 0.0f, 1.0f, 0.35f },
-    { "masterGain", "Master Gain", 0.0f, 1.2f, 0.85f },
-    { "bpm", "Tempo BPM", 20.0f, 400.0f, 118.0f },
-    { "scatter", "Stereo Scatter", 0.0f, 1.0f, 0.36f },
-    { "sculptCutoff", "Sculpt Cutoff", 0.0f, 1.0f, 0.72f },
-    { "sculptReso", "Sculpt Reso", 0.0f, 1.0f, 0.24f },
-    { "sculptMorph", "Sculpt Morph", 0.0f, 1.0f, 0.0f },
-    { "fxDryLevel", "FX Rack Dry", 0.0f, 1.0f, 1.0f },
+    { "globalSignal", "Signal Morph", 0.0f, 1.0f, 0.2f, HostParameterUnit::Percent },
+    { "globalAlien", "Warp Morph", 0.0f, 1.0f, 0.22f, HostParameterUnit::Percent },
+    { "tightness", "Tightness", 0.0f, 1.0f, 0.5f, HostParameterUnit::Percent },
+    { "density", "Density", 0.0f, 1.0f, 0.88f, HostParameterUnit::Percent },
+    { "gravity", "Gravity Swing", 0.0f, 1.0f, 0.28f, HostParameterUnit::Percent },
+    { "globalDrift", "Organic Drift", 0.0f, 1.0f, 0.35f, HostParameterUnit::Percent },
+    { "punch", "Master Punch", 0.0f, 1.0f, 0.35f, HostParameterUnit::Percent },
+    { "masterGain", "Master Gain", 0.0f, 1.2f, 0.85f, HostParameterUnit::Gain },
+    { "bpm", "Tempo BPM", 20.0f, 400.0f, 118.0f, HostParameterUnit::Tempo },
+    { "scatter", "Stereo Scatter", 0.0f, 1.0f, 0.36f, HostParameterUnit::Percent },
+    { "sculptCutoff", "Sculpt Cutoff", 0.0f, 1.0f, 0.72f, HostParameterUnit::Percent },
+    { "sculptReso", "Sculpt Reso", 0.0f, 1.0f, 0.24f, HostParameterUnit::Percent },
+    { "sculptMorph", "Sculpt Morph", 0.0f, 1.0f, 0.0f, HostParameterUnit::Percent },
+    { "fxDryLevel", "FX Rack Dry", 0.0f, 1.0f, 1.0f, HostParameterUnit::Percent },
 } };
 
 const std::array<int, kNumHostParameters> kHostParameterSyncOrder{ 0, 1, 2, 3, 4, 5, 8, 6, 7, 9, 10, 11, 12, 13 };
@@ -26,9 +26,17 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
 {
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
     for (const auto& spec : kHostParameterSpecs)
-        layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID{ spec.id, 0 }, spec.name,
-                                                                 juce::NormalisableRange<float> (spec.minValue, spec.maxValue),
-                                                                 spec.defaultValue));
+    {
+        const auto unit = spec.unit;
+        const auto range = juce::NormalisableRange<float> (spec.minValue, spec.maxValue);
+        const auto attributes =
+            juce::AudioParameterFloatAttributes()
+                .withStringFromValueFunction ([unit] (float value, int) { return hostParameterText (unit, value); })
+                .withValueFromStringFunction ([unit, range] (const juce::String& text)
+                                              { return range.snapToLegalValue (hostParameterValueFromText (unit, text)); });
+        layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID{ spec.id, 0 }, spec.name, range,
+                                                                 spec.defaultValue, attributes));
+    }
     return layout;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "HostParameterText.h"
 #include "dsp/model/SessionModel.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -17,6 +18,7 @@ struct HostParameterSpec
     float minValue;
     float maxValue;
     float defaultValue;
+    HostParameterUnit unit;
 };
 
 constexpr int kNumHostParameters = 14;

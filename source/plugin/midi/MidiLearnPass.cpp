@@ -135,13 +135,12 @@ void TindrelMidiMapper::learn (const MidiEvent& event, juce::uint32 nowMs, std::
     learnTarget = {};
     learnArmed = false;
 
-    if (freeIndex < 0)
-    {
+    // A full table stores nothing, but the learn is still consumed: the pad plays and the overlay redraws.
+    if (freeIndex >= 0)
+        entries[(size_t)freeIndex] = { true, static_cast<int> (event.source), 0, event.number, false, target, event.raw, nowMs };
+    else
         learnsWithoutFreeEntry.fetch_add (1);
-        return;
-    }
 
-    entries[(size_t)freeIndex] = { true, static_cast<int> (event.source), 0, event.number, false, target, event.raw, nowMs };
     if (target.kind == static_cast<int> (MidiTargetKind::PadTrigger))
         pushPadHit (pendingEvents, target.sub, event.sampleOffset, juce::jmax (event.value, kLearnedPadMinVelocity));
     bumpRevision();

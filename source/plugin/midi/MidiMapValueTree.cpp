@@ -24,11 +24,6 @@ namespace
     using StateAttributes::readBool;
     using StateAttributes::readInt;
 
-    bool isRestorable (const MidiMappingEntry& entry) noexcept
-    {
-        return entry.srcKind >= static_cast<int> (MidiSourceKind::Cc) &&
-               entry.srcKind <= static_cast<int> (MidiSourceKind::PitchBend) && isValidMidiTarget (entry.target);
-    }
 } // namespace
 
 juce::ValueTree TindrelMidiMapper::toValueTree() const
@@ -59,8 +54,9 @@ juce::ValueTree TindrelMidiMapper::toValueTree() const
 
 void TindrelMidiMapper::fromValueTree (const juce::ValueTree& tree)
 {
-    // Parsed outside the spin lock. An entry whose source or target is out of
-    // range is dropped: it could only index tables wrongly when it fires.
+    // Parsed outside the spin lock. Entries are kept as stored, also those whose
+    // source, kind or sub this version does not know (a later version wrote
+    // them): they do nothing when they fire and are written back unchanged.
     std::array<MidiMappingEntry, kNumMidiMappingEntries> restored{};
     int restoredCount = 0;
     if (tree.isValid())
@@ -79,8 +75,7 @@ void TindrelMidiMapper::fromValueTree (const juce::ValueTree& tree)
             entry.num = readInt (child, kNumber, 0);
             entry.inv = readBool (child, kInvert, false);
             entry.target = { readInt (child, kTargetKind, 0), readInt (child, kTargetSub, 0) };
-            if (isRestorable (entry))
-                restored[(size_t)restoredCount++] = entry;
+            restored[(size_t)restoredCount++] = entry;
         }
     }
 

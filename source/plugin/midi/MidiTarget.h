@@ -122,6 +122,11 @@ constexpr std::uint64_t midiActionMask (MidiActionBit bit, int offset = 0) noexc
     return std::uint64_t{ 1 } << (static_cast<int> (bit) + offset);
 }
 
+constexpr bool hasMidiAction (std::uint64_t actions, MidiActionBit bit, int offset = 0) noexcept
+{
+    return (actions & midiActionMask (bit, offset)) != 0;
+}
+
 // Index into TindrelMidiMapper::pendingLaneActions; bit v of each word is voice slot v.
 enum class MidiLaneActionSet : int
 {

@@ -16,11 +16,12 @@ void TindrelMidiMapper::enqueueDiscreteAction (const MidiTarget& target) noexcep
         pendingLaneActions[(size_t)set].fetch_or (std::uint32_t{ 1 } << target.sub);
 }
 
-void TindrelMidiMapper::discardPendingActions() noexcept
+MidiLaneActionWords TindrelMidiMapper::takePendingLaneActionWords() noexcept
 {
-    pendingActions = 0;
-    for (auto& word : pendingLaneActions)
-        word = 0;
+    MidiLaneActionWords words{};
+    for (int set = 0; set < kNumMidiLaneActionSets; ++set)
+        words[(size_t)set] = pendingLaneActions[(size_t)set].exchange (0);
+    return words;
 }
 
 std::uint32_t TindrelMidiMapper::takePendingLaneActions (MidiLaneActionSet set) noexcept

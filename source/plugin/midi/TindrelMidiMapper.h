@@ -17,6 +17,9 @@ namespace Tindrel
 
 constexpr int kNumMidiMappingEntries = 192;
 
+// The four lane action sets, indexed by MidiLaneActionSet; bit v of each is voice slot v.
+using MidiLaneActionWords = std::array<std::uint32_t, kNumMidiLaneActionSets>;
+
 // The MIDI-learn table and the learn state shared by the editor (message thread)
 // and the audio block's mapping pass. The table and both targets are guarded by
 // `lock`: the audio thread only try-locks it, the message thread holds it briefly.
@@ -38,7 +41,7 @@ public:
     void enqueueDiscreteAction (const MidiTarget& target) noexcept;
 
     // The "TindrelMidiMap" element of the session state, and its restore (which
-    // drops entries whose source or target is out of range).
+    // keeps entries this version cannot act on, inert).
     juce::ValueTree toValueTree() const;
     void fromValueTree (const juce::ValueTree& tree);
 
@@ -56,18 +59,17 @@ public:
     MidiTarget getLearnTarget() const;
     bool isLearnArmed() const noexcept { return learnArmed.load(); }
 
-    // Editor timer: takes the queued actions, leaving 0 behind.
+    // Message thread (the open window's timer, else the processor's): takes the
+    // queued actions, leaving 0 behind.
     std::uint64_t takePendingActions() noexcept { return pendingActions.exchange (0); }
     std::uint32_t takePendingLaneActions (MidiLaneActionSet set) noexcept;
-    // A window that opens drops what was queued while none was open: run now,
-    // those presses would toggle the transport or mutate long after they were made.
-    void discardPendingActions() noexcept;
+    MidiLaneActionWords takePendingLaneActionWords() noexcept;
 
     std::atomic<bool> mapMode{ false };  // MIDI map mode on (editor)
     std::atomic<int> selectedVoice{ 0 }; // voice slot of VoiceKnob and VoiceFxSend targets
     std::atomic<std::uint64_t> pendingActions{ 0 };
     std::array<std::atomic<std::uint32_t>, kNumMidiLaneActionSets> pendingLaneActions{};
-    std::atomic<int> mappingRevision{ 0 };        // +1 on a completed learn, an edit or removal, clear all and a restore
+    std::atomic<int> mappingRevision{ 0 };        // +1 on any learn, an edit or removal, clear all and a restore
     std::atomic<int> learnsWithoutFreeEntry{ 0 }; // +1 whenever a learn found the table full and stored nothing
 
 private:
