@@ -32,15 +32,15 @@ const bool windowManagerAtomsMade = []
     auto* x11 = dlopen ("libX11.so.6", RTLD_NOW);
     if (x11 == nullptr)
         return false;
-    using OpenDisplay = void* (*) (const char*);
+    using OpenDisplay = void* (*)(const char*);
     using InternAtom = unsigned long (*) (void*, const char*, int);
     const auto openDisplay = reinterpret_cast<OpenDisplay> (dlsym (x11, "XOpenDisplay"));
     const auto internAtom = reinterpret_cast<InternAtom> (dlsym (x11, "XInternAtom"));
     void* display = openDisplay != nullptr && internAtom != nullptr ? openDisplay (nullptr) : nullptr;
     if (display == nullptr)
         return false;
-    for (const auto* name : { "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE",
-                              "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN" })
+    for (const auto* name : { "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE", "WM_STATE",
+                              "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN" })
         internAtom (display, name, 0);
     return true;
 }();
@@ -129,6 +129,7 @@ void EditorOnScreen (benchmark::State& state, Scene scene)
     if (scene == Scene::PlayingMasterFx)
         editor.setWorkspaceView (TindrelAudioProcessorEditor::MasterFx);
     juce::Component desktopWindow;
+    desktopWindow.setOpaque (true); // as a host's or the standalone app's window
     desktopWindow.setSize (editor.getWidth(), editor.getHeight());
     desktopWindow.addAndMakeVisible (editor);
     auto* clock = new FramePaintClock (editor);

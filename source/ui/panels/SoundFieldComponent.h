@@ -3,6 +3,8 @@
 #include "SoundFieldGeometry.h"
 #include "StepMatrixLearnTargets.h"
 #include "plugin/PluginProcessor.h"
+#include "ui/theme/CachedLayer.h"
+#include "ui/theme/PaintedInputs.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -27,6 +29,9 @@ public:
     void paint (juce::Graphics&) override;
 
     SoundFieldGeometry fieldGeometry() const;
+
+    // Editor timer: the new telemetry, repainted only when a node, a level or the core would change.
+    void showTelemetry (const ChamberVisualTelemetry&);
 
     // Appends one pad-trigger learn target per node, in the overlay's coordinates,
     // as items built from { bounds, target, caption, corner radius, compact }.
@@ -55,9 +60,23 @@ public:
     VoiceParams dragStartParams;
 
 private:
+    // Everything a paint reads, with the live values in display steps.
+    struct ShownInputs
+    {
+        int nodeCount = 0;
+        std::array<VoiceParams, kNumVoices> voices{};
+        std::array<int, kNumVoices> levels{};
+        int signal = 0, warp = 0;
+        int selected = 0, hovered = -1;
+        friend bool operator== (const ShownInputs&, const ShownInputs&) = default;
+    };
+
     void openVoiceMenu (int voice, const juce::MouseEvent&);
     void rerollVoice (int voice);
     void notifyVoiceEdited (int voice);
+
+    Theme::CachedLayer staticLayer;
+    Theme::PaintedInputs<ShownInputs> shownInputs;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ChamberFieldComponent)
 };

@@ -53,14 +53,16 @@ namespace
                 g.fillEllipse (x - 0.8f, y - 0.8f, 1.6f, 1.6f);
     }
 
-    void paintCore (juce::Graphics& g, const SoundFieldGeometry& geometry, const MorphMixture& mix)
+    void paintRings (juce::Graphics& g, juce::Rectangle<float> well)
     {
-        const auto well = geometry.well;
         g.setColour (juce::Colour (0xff20222a));
         g.drawEllipse (well.reduced (0.14f * well.getWidth(), 0.14f * well.getHeight()), 0.9f);
         g.setColour (juce::Colour (0xff191b22));
         g.drawEllipse (well.reduced (0.3f * well.getWidth(), 0.3f * well.getHeight()), 0.8f);
+    }
 
+    void paintCore (juce::Graphics& g, const SoundFieldGeometry& geometry, const MorphMixture& mix)
+    {
         const float s = mix.signal, a = mix.warp, f = mix.foley;
         juce::Colour core = Theme::accentIvory;
         if (s >= f && s >= a)
@@ -214,14 +216,20 @@ void ChamberFieldComponent::paint (juce::Graphics& g)
     const auto bounds = getLocalBounds().toFloat();
     const auto geometry = fieldGeometry();
 
-    g.setFont (Theme::makeFont (9.5f, true));
-    g.setColour (Theme::textMuted);
-    g.drawText (headerText(),
-                juce::Rectangle<float> (bounds.getX() + 14.0f, bounds.getY() + 8.0f, bounds.getWidth() - 28.0f, 14.0f),
-                juce::Justification::centredLeft);
-
-    Theme::drawRecessedWell (g, geometry.well, 10.0f, false, Theme::accentGlacier);
-    paintDotGrid (g, geometry.well);
+    // The caption, the well and its grid and rings depend on the size alone.
+    staticLayer.draw (g, getLocalBounds(), 0,
+                      [&] (juce::Graphics& layer)
+                      {
+                          layer.setFont (Theme::makeFont (9.5f, true));
+                          layer.setColour (Theme::textMuted);
+                          layer.drawText (headerText(),
+                                          juce::Rectangle<float> (bounds.getX() + 14.0f, bounds.getY() + 8.0f,
+                                                                  bounds.getWidth() - 28.0f, 14.0f),
+                                          juce::Justification::centredLeft);
+                          Theme::drawRecessedWell (layer, geometry.well, 10.0f, false, Theme::accentGlacier);
+                          paintDotGrid (layer, geometry.well);
+                          paintRings (layer, geometry.well);
+                      });
 
     const auto mix = mixtureOf (telemetry);
     paintCore (g, geometry, mix);

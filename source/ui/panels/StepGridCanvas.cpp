@@ -53,6 +53,54 @@ StepMatrixComponent::GridCanvas::EventContext StepMatrixComponent::GridCanvas::r
     return context;
 }
 
+StepMatrixComponent::GridCanvas::LaneMotion StepMatrixComponent::GridCanvas::motionOf (const ShownLanes& shown, int lane) const
+{
+    const auto& telemetry = owner.telemetry;
+    const auto& voice = shown.voices[(size_t)lane];
+    const int length = juce::jlimit (1, kNumSteps, shown.lanes[(size_t)lane].length);
+    const int step = telemetry.laneStep[(size_t)lane];
+    const bool bankPlaying = owner.processor.isPlaying() && telemetry.playingBank == shown.bank;
+    return { bankPlaying && step >= 0 && step < length ? step : -1, telemetry.voiceLevel[(size_t)lane] > 0.16f && !voice.muted };
+}
+
+void StepMatrixComponent::GridCanvas::repaintChangedParts()
+{
+    const auto context = readContext();
+    ShownLanes shown;
+    shown.bank = context.bank;
+    shown.activeVoiceCount = context.activeVoiceCount;
+    shown.selectedLane = owner.selectedLane;
+    shown.size = getLocalBounds();
+    const int laneCount = juce::jlimit (0, kNumVoices, context.geometry.laneCount);
+    for (int lane = 0; lane < laneCount; ++lane)
+    {
+        shown.voices[(size_t)lane] = owner.processor.getVoiceParams (lane);
+        shown.lanes[(size_t)lane] = owner.processor.getVoiceLane (context.bank, lane);
+    }
+
+    const bool lanesChanged = shownLanes.update (shown);
+    if (lanesChanged)
+        repaint();
+
+    const auto& geometry = context.geometry;
+    for (int lane = 0; lane < laneCount; ++lane)
+    {
+        const auto motion = motionOf (shown, lane);
+        auto& before = shownMotion[(size_t)lane];
+        if (!lanesChanged)
+        {
+            const auto row = geometry.row (lane);
+            if (motion.playheadStep != before.playheadStep)
+                for (const int step : { before.playheadStep, motion.playheadStep })
+                    if (step >= 0)
+                        repaint (geometry.stepCell (row, step).expanded (2.0f).getSmallestIntegerContainer());
+            if (motion.keyCapLit != before.keyCapLit)
+                repaint (row.keyCap().expanded (1.0f).getSmallestIntegerContainer());
+        }
+        before = motion;
+    }
+}
+
 bool StepMatrixComponent::GridCanvas::isZoneLit (GridZone zone, int lane) const noexcept
 {
     return (hoverZone == zone && hoverLane == lane) || (dragZone == zone && dragLane == lane);

@@ -39,7 +39,7 @@ namespace
         g.drawText (roleShortCaption (p.voice.role), 13, captionTop, 84, 13, juce::Justification::centredLeft, false);
 
         const bool active = p.activity > 0.16f && !p.muted;
-        const juce::Rectangle<float> cap (101.0f, row.rowY + 4.0f, 15.0f, 12.5f);
+        const auto cap = row.keyCap();
         g.setColour (active ? p.colour.withAlpha (0.28f) : juce::Colour (0x90101116));
         g.fillRoundedRectangle (cap, 3.0f);
         g.setColour (active ? p.colour.withAlpha (0.8f) : Theme::hairline.withAlpha (0.65f));
@@ -190,10 +190,15 @@ void StepMatrixComponent::GridCanvas::paint (juce::Graphics& g)
     const auto& telemetry = owner.telemetry;
     const bool bankPlaying = owner.processor.isPlaying() && telemetry.playingBank == context.bank;
 
+    // The timer repaints single cells and key caps: rows and cells outside the clip are skipped.
     for (int lane = 0; lane < geometry.laneCount; ++lane)
     {
         LanePaint p;
         p.row = geometry.row (lane);
+        const auto rowArea = juce::Rectangle<float> (0.0f, p.row.rowY - 2.0f, (float)getWidth(), (float)geometry.rowHeight + 4.0f)
+                                 .getSmallestIntegerContainer();
+        if (!g.clipRegionIntersects (rowArea))
+            continue;
         p.lane = lane;
         p.voice = owner.processor.getVoiceParams (lane);
         p.steps = owner.processor.getVoiceLane (context.bank, lane);
@@ -203,17 +208,21 @@ void StepMatrixComponent::GridCanvas::paint (juce::Graphics& g)
         p.activity = telemetry.voiceLevel[(size_t)lane];
         p.playheadStep = bankPlaying ? telemetry.laneStep[(size_t)lane] : -1;
 
-        paintLabelKey (g, p, lane == owner.selectedLane);
-        paintFlagKey (g, p.row.muteKey(), p.voice.muted, Theme::accentRed, "M");
-        paintFlagKey (g, p.row.soloKey(), p.voice.soloed, Theme::accentIvory, "S");
-        paintFlagKey (g, p.row.lockKey(), p.voice.locked, Theme::accentAmber, "L");
-        paintLaneDice (g, p.row);
-        paintSendBar (g, p, isZoneLit (GridZone::Send, lane));
-        paintLengthKey (g, p, isZoneLit (GridZone::Length, lane));
-        if (context.activeVoiceCount >= 2)
-            paintRemoveCross (g, p.row);
+        if (g.clipRegionIntersects (rowArea.withWidth ((int)LaneColumns::stepsX)))
+        {
+            paintLabelKey (g, p, lane == owner.selectedLane);
+            paintFlagKey (g, p.row.muteKey(), p.voice.muted, Theme::accentRed, "M");
+            paintFlagKey (g, p.row.soloKey(), p.voice.soloed, Theme::accentIvory, "S");
+            paintFlagKey (g, p.row.lockKey(), p.voice.locked, Theme::accentAmber, "L");
+            paintLaneDice (g, p.row);
+            paintSendBar (g, p, isZoneLit (GridZone::Send, lane));
+            paintLengthKey (g, p, isZoneLit (GridZone::Length, lane));
+            if (context.activeVoiceCount >= 2)
+                paintRemoveCross (g, p.row);
+        }
         for (int step = 0; step < kNumSteps; ++step)
-            paintStepCell (g, geometry, p, step);
+            if (g.clipRegionIntersects (geometry.stepCell (p.row, step).expanded (2.0f).getSmallestIntegerContainer()))
+                paintStepCell (g, geometry, p, step);
         paintLengthMarker (g, geometry, p, isZoneLit (GridZone::LengthEdge, lane));
     }
 }
