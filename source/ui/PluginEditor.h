@@ -73,6 +73,7 @@ public:
 
 private:
     void timerCallback() override;
+    void paintBackground (juce::Graphics&);
     void paintStaticBackground (juce::Graphics&);
     void repaintMetersOnChange();
 

@@ -164,6 +164,13 @@ void TindrelAudioProcessorEditor::paintStaticBackground (juce::Graphics& g)
     drawCard (g, globalStripArea);
 }
 
+void TindrelAudioProcessorEditor::paintBackground (juce::Graphics& g)
+{
+    // Background, grain and cards change only with the size and the view.
+    backgroundLayer.draw (g, getLocalBounds(), (std::uint64_t)workspaceView,
+                          [this] (juce::Graphics& layer) { paintStaticBackground (layer); });
+}
+
 void TindrelAudioProcessorEditor::repaintMetersOnChange()
 {
     const auto& meterArea = workspaceView == MasterFx ? tabMeterArea : outputMeterArea;
@@ -174,9 +181,7 @@ void TindrelAudioProcessorEditor::repaintMetersOnChange()
 
 void TindrelAudioProcessorEditor::paint (juce::Graphics& g)
 {
-    // Background, grain and cards change only with the size and the view.
-    backgroundLayer.draw (g, getLocalBounds(), (std::uint64_t)workspaceView,
-                          [this] (juce::Graphics& layer) { paintStaticBackground (layer); });
+    paintBackground (g);
 
     const auto globals = processorRef.getGlobalParams();
     const juce::String bankName = kPatternNames[(size_t)juce::jlimit (0, kNumBanks - 1, telemetry.playingBank)];

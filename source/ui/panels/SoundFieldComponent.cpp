@@ -27,6 +27,14 @@ SoundFieldGeometry ChamberFieldComponent::fieldGeometry() const
     return SoundFieldGeometry::make (getLocalBounds().toFloat(), processor.getActiveVoiceCount());
 }
 
+void ChamberFieldComponent::setBackdrop (std::function<void (juce::Graphics&)> paintBackdrop)
+{
+    backdrop = std::move (paintBackdrop);
+    setOpaque (backdrop != nullptr);
+    staticLayer = Theme::CachedLayer (isOpaque());
+    repaint();
+}
+
 void ChamberFieldComponent::showTelemetry (const ChamberVisualTelemetry& newTelemetry)
 {
     telemetry = newTelemetry;

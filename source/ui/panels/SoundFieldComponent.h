@@ -49,6 +49,10 @@ public:
 
     std::function<void (int)> onVoiceSelected;
     std::function<void()> onVoicesChanged;
+    // What the window shows under the field, in the field's coordinates. Once set, the
+    // field keeps it in its still picture and paints as opaque, so its many repaints
+    // leave the window behind it alone.
+    void setBackdrop (std::function<void (juce::Graphics&)> paintBackdrop);
 
     TindrelAudioProcessor& processor;
     ChamberVisualTelemetry telemetry;
@@ -75,6 +79,7 @@ private:
     void rerollVoice (int voice);
     void notifyVoiceEdited (int voice);
 
+    std::function<void (juce::Graphics&)> backdrop;
     Theme::CachedLayer staticLayer;
     Theme::PaintedInputs<ShownInputs> shownInputs;
 

@@ -220,6 +220,11 @@ void ChamberFieldComponent::paint (juce::Graphics& g)
     staticLayer.draw (g, getLocalBounds(), 0,
                       [&] (juce::Graphics& layer)
                       {
+                          if (backdrop)
+                          {
+                              const juce::Graphics::ScopedSaveState saved (layer);
+                              backdrop (layer);
+                          }
                           layer.setFont (Theme::makeFont (9.5f, true));
                           layer.setColour (Theme::textMuted);
                           layer.drawText (headerText(),

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "StepMatrixComponent.h"
+#include "ui/theme/CachedLayer.h"
 #include "ui/theme/PaintedInputs.h"
 
 namespace Tindrel
@@ -50,14 +51,19 @@ private:
     };
     EventContext readContext() const;
 
-    // What the rows show from the session, and what moves while a bank plays.
-    struct ShownLanes
+    // What the rows show from the session: the voices on their keys, and the edited
+    // bank's steps and lengths; then what moves while a bank plays.
+    struct ShownVoices
     {
-        int bank = 0;
         int activeVoiceCount = 0;
         int selectedLane = 0;
         juce::Rectangle<int> size;
         std::array<VoiceParams, kNumVoices> voices{};
+        friend bool operator== (const ShownVoices&, const ShownVoices&) = default;
+    };
+    struct ShownLanes
+    {
+        int bank = 0;
         std::array<VoiceLane, kNumVoices> lanes{};
         friend bool operator== (const ShownLanes&, const ShownLanes&) = default;
     };
@@ -66,7 +72,7 @@ private:
         int playheadStep = -1;
         bool keyCapLit = false;
     };
-    LaneMotion motionOf (const ShownLanes&, int lane) const;
+    LaneMotion motionOf (const ShownVoices&, const ShownLanes&, int lane) const;
 
     bool isZoneLit (GridZone zone, int lane) const noexcept;
     void editStepCell (int bank, int lane, int step, bool rightButton);
@@ -83,7 +89,9 @@ private:
     juce::Point<float> mouseDownPos;
     int dragStartLength = 16;
     bool dragMoved = false;
+    Theme::PaintedInputs<ShownVoices> shownVoices;
     Theme::PaintedInputs<ShownLanes> shownLanes;
+    Theme::CachedLayer emptyCells;
     std::array<LaneMotion, kNumVoices> shownMotion{};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GridCanvas)
