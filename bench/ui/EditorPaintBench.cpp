@@ -45,7 +45,8 @@ const bool windowManagerAtomsMade = []
     return true;
 }();
 
-// Times every paint of the editor by its window, without changing what is drawn.
+// Times every paint of the editor by its window, without changing what is drawn. The
+// time is the message thread's CPU time, so other programs on the machine do not count.
 class FramePaintClock : public juce::CachedComponentImage
 {
 public:
@@ -53,9 +54,9 @@ public:
 
     void paint (juce::Graphics& g) override
     {
-        const auto start = juce::Time::getHighResolutionTicks();
+        const double start = TindrelBench::threadCpuSeconds();
         owner.paintEntireComponent (g, false);
-        const double ms = 1000.0 * juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - start);
+        const double ms = 1000.0 * (TindrelBench::threadCpuSeconds() - start);
         ++frames;
         totalMs += ms;
         worstMs = std::max (worstMs, ms);

@@ -2,6 +2,7 @@
 
 #include "StepMatrixVoiceStyle.h"
 #include "ui/theme/HardwareSurfaces.h"
+#include "ui/theme/TextStamp.h"
 #include "ui/theme/ThemeFont.h"
 #include "ui/theme/ThemeIcons.h"
 #include "ui/theme/ThemePalette.h"
@@ -85,9 +86,8 @@ namespace
             label = "WARP";
         else if (f > 0.52f)
             label = "FOLEY";
-        g.setFont (Theme::makeFont (8.0f, true));
-        g.setColour (Theme::textRow.withAlpha (0.75f));
-        g.drawText (label, (int)(c.x - 28.0f), (int)(c.y - 6.0f), 56, 12, juce::Justification::centred);
+        Theme::drawTextStamp (g, label, Theme::makeFont (8.0f, true), Theme::textRow.withAlpha (0.75f),
+                              { (int)(c.x - 28.0f), (int)(c.y - 6.0f), 56, 12 }, juce::Justification::centred, true);
     }
 
     // One node as drawn: its voice, the telemetry level and the pointer state.
@@ -186,15 +186,12 @@ namespace
         g.setColour (muted ? Theme::textDim : (n.selected ? juce::Colours::white : n.colour.withAlpha (0.92f)));
         g.fillEllipse (juce::Rectangle<float> (5.2f, 5.2f).withCentre (dot));
 
-        g.setFont (Theme::makeFont (9.0f, true));
-        g.setColour (muted ? Theme::textDim : (n.selected ? Theme::textPrimary : Theme::textRow));
-        g.drawText (roleShortCaption (voice.role), (int)(c.x - 42.0f), (int)(c.y + r + 2.0f), 84, 11,
-                    juce::Justification::centred);
-
-        g.setFont (Theme::makeFont (8.0f, false));
-        g.setColour (Theme::textMuted.withAlpha (muted ? 0.45f : 0.85f));
-        g.drawText (modelCaption (voice.role, voice.model), (int)(c.x - 48.0f), (int)(c.y + r + 12.0f), 96, 10,
-                    juce::Justification::centred, true);
+        Theme::drawTextStamp (g, roleShortCaption (voice.role), Theme::makeFont (9.0f, true),
+                              muted ? Theme::textDim : (n.selected ? Theme::textPrimary : Theme::textRow),
+                              { (int)(c.x - 42.0f), (int)(c.y + r + 2.0f), 84, 11 }, juce::Justification::centred, true);
+        Theme::drawTextStamp (g, modelCaption (voice.role, voice.model), Theme::makeFont (8.0f, false),
+                              Theme::textMuted.withAlpha (muted ? 0.45f : 0.85f),
+                              { (int)(c.x - 48.0f), (int)(c.y + r + 12.0f), 96, 10 }, juce::Justification::centred, true);
 
         paintKeyCap (g, n);
 
