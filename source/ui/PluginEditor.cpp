@@ -425,7 +425,7 @@ void TindrelAudioProcessorEditor::timerCallback()
     repaintMidiMapOverlayOnChange();
 
     if (lastPlayingBank != previousPlayingBank)
-        repaint (tabRowArea);
+        repaint (playingBankCaptionArea());
 }
 
 // Defined beside the editor so that the processor never includes editor code.

@@ -76,6 +76,7 @@ private:
     void paintBackground (juce::Graphics&);
     void paintStaticBackground (juce::Graphics&);
     void repaintMetersOnChange();
+    juce::Rectangle<int> playingBankCaptionArea() const;
 
     void configureHeader();
     void configureVoiceInspector();

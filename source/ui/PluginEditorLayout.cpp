@@ -179,6 +179,12 @@ void TindrelAudioProcessorEditor::repaintMetersOnChange()
         repaint (meterArea.expanded (4));
 }
 
+juce::Rectangle<int> TindrelAudioProcessorEditor::playingBankCaptionArea() const
+{
+    // The captions at the tab row's right end, in either view; the tabs stay as they are.
+    return tabRowArea.withLeft (tabRowArea.getRight() - 340);
+}
+
 void TindrelAudioProcessorEditor::paint (juce::Graphics& g)
 {
     paintBackground (g);
