@@ -1,5 +1,7 @@
 #include "CachedLayer.h"
 
+#include "ThemeGeometry.h"
+
 #include <cmath>
 
 namespace Tindrel::Theme
@@ -8,12 +10,6 @@ namespace
 {
     // Pictures larger than this are drawn directly rather than allocated.
     constexpr int kMaxLayerPixels = 4096 * 4096;
-
-    float pixelScaleOf (juce::Graphics& g)
-    {
-        const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
-        return std::isfinite (scale) ? juce::jlimit (1.0f, 4.0f, scale) : 1.0f;
-    }
 } // namespace
 
 void CachedLayer::draw (juce::Graphics& g, juce::Rectangle<int> area, std::uint64_t key,
@@ -22,7 +18,7 @@ void CachedLayer::draw (juce::Graphics& g, juce::Rectangle<int> area, std::uint6
     if (area.isEmpty())
         return;
 
-    const auto scale = pixelScaleOf (g);
+    const auto scale = physicalPixelScale (g);
     const int width = (int)std::ceil ((float)area.getWidth() * scale);
     const int height = (int)std::ceil ((float)area.getHeight() * scale);
     if ((double)width * (double)height > (double)kMaxLayerPixels)

@@ -1,5 +1,7 @@
 #include "TextStamp.h"
 
+#include "ThemeGeometry.h"
+
 #include <cmath>
 #include <unordered_map>
 
@@ -14,12 +16,6 @@ namespace
         static std::unordered_map<juce::String, juce::Image> cache;
         return cache;
     }
-
-    float pixelScaleOf (juce::Graphics& g)
-    {
-        const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
-        return std::isfinite (scale) ? juce::jlimit (1.0f, 4.0f, scale) : 1.0f;
-    }
 } // namespace
 
 void drawTextStamp (juce::Graphics& g, const juce::String& text, const juce::Font& font, juce::Colour colour,
@@ -28,7 +24,7 @@ void drawTextStamp (juce::Graphics& g, const juce::String& text, const juce::Fon
     if (area.isEmpty() || text.isEmpty())
         return;
 
-    const auto scale = pixelScaleOf (g);
+    const auto scale = physicalPixelScale (g);
     const auto key = text + "\n" + font.toString() + "\n" + colour.toString() + "\n" + juce::String (area.getWidth()) + "x" +
                      juce::String (area.getHeight()) + "\n" + juce::String (justification.getFlags()) +
                      (useEllipsesIfTooBig ? "e" : "") + "\n" + juce::String (scale);
