@@ -38,6 +38,8 @@ TindrelAudioProcessorEditor::TindrelAudioProcessorEditor (TindrelAudioProcessor&
 {
     setLookAndFeel (&lookAndFeel);
     setWantsKeyboardFocus (true);
+    // The background covers every pixel, so nothing behind the editor is ever painted.
+    setOpaque (true);
 
     configureHeader();
     configureVoiceInspector();
@@ -403,20 +405,17 @@ void TindrelAudioProcessorEditor::timerCallback()
     else if (processorRef.isSessionModified() != lastSessionModified)
         syncHeaderBar();
 
+    // Each part repaints only when what it shows changed since the last tick.
     if (workspaceView == MasterFx)
     {
         sculptPanel.updateTelemetry (telemetry);
     }
     else
     {
-        soundField.telemetry = telemetry;
-        soundField.repaint();
+        soundField.showTelemetry (telemetry);
         stepMatrix.updateTelemetry (telemetry);
     }
-
-    const auto& meterArea = workspaceView == MasterFx ? tabMeterArea : outputMeterArea;
-    repaint (meterArea.getX() - 4, meterArea.getY() - 4, juce::jmax (meterArea.getWidth(), 0) + 8,
-             juce::jmax (meterArea.getHeight(), 0) + 8);
+    repaintMetersOnChange();
 
     updateActiveKnobLfoVisuals();
 
@@ -425,7 +424,7 @@ void TindrelAudioProcessorEditor::timerCallback()
     repaintMidiMapOverlayOnChange();
 
     if (lastPlayingBank != previousPlayingBank)
-        repaint (tabRowArea);
+        repaint (playingBankCaptionArea());
 }
 
 // Defined beside the editor so that the processor never includes editor code.

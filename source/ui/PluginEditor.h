@@ -14,8 +14,10 @@
 #include "ui/panels/SculptPanelComponent.h"
 #include "ui/panels/SoundFieldComponent.h"
 #include "ui/panels/StepMatrixComponent.h"
+#include "ui/theme/CachedLayer.h"
 #include "ui/theme/HardwareIconButton.h"
 #include "ui/theme/OrvanKnob.h"
+#include "ui/theme/PaintedInputs.h"
 #include "ui/theme/TindrelLookAndFeel.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -71,6 +73,10 @@ public:
 
 private:
     void timerCallback() override;
+    void paintBackground (juce::Graphics&);
+    void paintStaticBackground (juce::Graphics&);
+    void repaintMetersOnChange();
+    juce::Rectangle<int> playingBankCaptionArea() const;
 
     void configureHeader();
     void configureVoiceInspector();
@@ -121,6 +127,9 @@ private:
     juce::int64 lastUpdateCounter = 0;
     std::array<bool, kNumVoices> heldAuditionKeys{};
     ChamberVisualTelemetry telemetry;
+    Theme::CachedLayer backgroundLayer{ true };
+    // The view and both output peaks the meters last showed.
+    Theme::PaintedInputs<std::array<int, 3>> meterInputs;
 
     juce::TextButton playButton;
     RecordButton recordButton;

@@ -2,6 +2,7 @@
 
 #include "ui/theme/AnodizedNoise.h"
 #include "ui/theme/HardwareSurfaces.h"
+#include "ui/theme/PaintedInputs.h"
 #include "ui/theme/ThemeFont.h"
 #include "ui/theme/ThemePalette.h"
 
@@ -139,11 +140,8 @@ void TindrelAudioProcessorEditor::resized()
     knobLfoPopover.setBounds (getLocalBounds());
 }
 
-void TindrelAudioProcessorEditor::paint (juce::Graphics& g)
+void TindrelAudioProcessorEditor::paintStaticBackground (juce::Graphics& g)
 {
-    const auto globals = processorRef.getGlobalParams();
-    const int W = getWidth();
-
     g.fillAll (Theme::bgMain);
     {
         const juce::Graphics::ScopedSaveState saved (g);
@@ -151,10 +149,47 @@ void TindrelAudioProcessorEditor::paint (juce::Graphics& g)
         g.fillRect (getLocalBounds());
     }
 
-    Theme::drawHardwareCard (g, juce::Rectangle<float> (12.0f, 10.0f, (float)(W - 24), 48.0f), 12.0f, true, false,
+    Theme::drawHardwareCard (g, juce::Rectangle<float> (12.0f, 10.0f, (float)(getWidth() - 24), 48.0f), 12.0f, true, false,
                              Theme::accentSapphire);
     Theme::drawTindrelLogoLockup (g, 24.0f, 34.0f, 23.0f);
+    if (workspaceView == MasterFx)
+        return;
 
+    drawCard (g, fieldArea);
+    drawCard (g, stepMatrixArea);
+    drawCard (g, voiceInspectorArea);
+    const auto inspector = voiceInspectorArea.toFloat();
+    g.setColour (Theme::hairline.withAlpha (0.7f));
+    g.drawHorizontalLine ((int)(inspector.getY() + 43.0f), inspector.getX() + 12.0f, inspector.getRight() - 12.0f);
+    drawCard (g, globalStripArea);
+}
+
+void TindrelAudioProcessorEditor::paintBackground (juce::Graphics& g)
+{
+    // Background, grain and cards change only with the size and the view.
+    backgroundLayer.draw (g, getLocalBounds(), (std::uint64_t)workspaceView,
+                          [this] (juce::Graphics& layer) { paintStaticBackground (layer); });
+}
+
+void TindrelAudioProcessorEditor::repaintMetersOnChange()
+{
+    const auto& meterArea = workspaceView == MasterFx ? tabMeterArea : outputMeterArea;
+    if (meterInputs.update ({ workspaceView, Theme::displayStep (clampedPeak (telemetry.outputPeakLeft)),
+                              Theme::displayStep (clampedPeak (telemetry.outputPeakRight)) }))
+        repaint (meterArea.expanded (4));
+}
+
+juce::Rectangle<int> TindrelAudioProcessorEditor::playingBankCaptionArea() const
+{
+    // The captions at the tab row's right end, in either view; the tabs stay as they are.
+    return tabRowArea.withLeft (tabRowArea.getRight() - 340);
+}
+
+void TindrelAudioProcessorEditor::paint (juce::Graphics& g)
+{
+    paintBackground (g);
+
+    const auto globals = processorRef.getGlobalParams();
     const juce::String bankName = kPatternNames[(size_t)juce::jlimit (0, kNumBanks - 1, telemetry.playingBank)];
     g.setFont (Theme::makeFont (9.5f, true));
     const int textY = tabRowArea.getY() + 4;
@@ -189,17 +224,9 @@ void TindrelAudioProcessorEditor::paint (juce::Graphics& g)
                     "   |   PLAYING BANK: " + bankName,
                 tabRowArea.getRight() - 270, textY, 266, 18, juce::Justification::centredRight);
 
-    drawCard (g, fieldArea);
-    drawCard (g, stepMatrixArea);
-    drawCard (g, voiceInspectorArea);
-
     const auto inspector = voiceInspectorArea.toFloat();
     g.setColour (roleChipColour (processorRef.getVoiceParams (selectedVoiceIndex).role));
     g.fillRoundedRectangle (inspector.getX() + 12.0f, inspector.getY() + 12.0f, 3.5f, 22.0f, 1.8f);
-    g.setColour (Theme::hairline.withAlpha (0.7f));
-    g.drawHorizontalLine ((int)(inspector.getY() + 43.0f), inspector.getX() + 12.0f, inspector.getRight() - 12.0f);
-
-    drawCard (g, globalStripArea);
 
     const auto meter = outputMeterArea.toFloat();
     for (size_t channel = 0; channel < peaks.size(); ++channel)

@@ -35,6 +35,13 @@ void TindrelAudioProcessorEditor::configurePanels()
         stepMatrix.syncFromProcessor();
         syncVoiceInspector();
     };
+    // The field's card and grain never change, so the field keeps them with its own still picture.
+    soundField.setBackdrop (
+        [this] (juce::Graphics& g)
+        {
+            g.setOrigin (-soundField.getPosition());
+            paintBackground (g);
+        });
     addKeyboardlessChild (soundField);
 
     stepMatrix.onVoiceSelected = [this] (int voice) { selectVoiceFromPanel (voice); };

@@ -99,7 +99,8 @@ void SculptPanelComponent::MorphTrianglePad::mouseWheelMove (const juce::MouseEv
 void SculptPanelComponent::MorphTrianglePad::setTelemetry (const ChamberVisualTelemetry& t)
 {
     telemetry = t;
-    if (!processor.getMasterFxParams().orbitOn)
+    const bool orbiting = processor.getMasterFxParams().orbitOn;
+    if (!orbiting)
     {
         orbitTrail.clear();
     }
@@ -113,7 +114,18 @@ void SculptPanelComponent::MorphTrianglePad::setTelemetry (const ChamberVisualTe
                 orbitTrail.pop_front();
         }
     }
-    repaint();
+
+    const auto globals = processor.getGlobalParams();
+    const ShownInputs inputs{ orbiting,
+                              globals.globalSignal,
+                              globals.globalAlien,
+                              Theme::displayStep (t.liveSignal),
+                              Theme::displayStep (t.liveAlien),
+                              orbitTrail.size(),
+                              orbitTrail.empty() ? juce::Point<float>() : orbitTrail.back(),
+                              getLocalBounds() };
+    if (shownInputs.update (inputs))
+        repaint();
 }
 
 void SculptPanelComponent::MorphTrianglePad::paint (juce::Graphics& g)

@@ -2,6 +2,7 @@
 
 #include "SculptPanelComponent.h"
 #include "dsp/voices/TindrelVoiceEngine.h"
+#include "ui/theme/PaintedInputs.h"
 
 #include <deque>
 
@@ -22,7 +23,7 @@ public:
     // The pole weights of a (signal, warp) pair as the voices mix them; non-finite values count as 0.
     static MorphWeights weightsFor (float signal, float warp) noexcept;
 
-    // Called on every telemetry tick: keeps the orbiter trail and repaints.
+    // Called on every telemetry tick: keeps the orbiter trail and repaints when the puck or the trail moved.
     void setTelemetry (const ChamberVisualTelemetry&);
 
     void mouseDown (const juce::MouseEvent&) override;
@@ -41,8 +42,22 @@ private:
         juce::Point<float> foley, signal, warp;
     };
 
+    // What a paint reads beside the poles, with the live point in display steps.
+    struct ShownInputs
+    {
+        bool orbiting = false;
+        float anchorSignal = 0.0f, anchorWarp = 0.0f;
+        int liveSignal = 0, liveWarp = 0;
+        size_t trailLength = 0;
+        juce::Point<float> trailEnd;
+        juce::Rectangle<int> size;
+        friend bool operator== (const ShownInputs&, const ShownInputs&) = default;
+    };
+
     Poles getPoles() const;
     juce::Point<float> pointForWeights (float signal, float warp) const;
+
+    Theme::PaintedInputs<ShownInputs> shownInputs;
     void updateFromPoint (juce::Point<float>);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MorphTrianglePad)

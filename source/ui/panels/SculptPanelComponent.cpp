@@ -288,16 +288,20 @@ void SculptPanelComponent::updateTelemetry (const ChamberVisualTelemetry& t)
     telemetry = t;
     morphPad->setTelemetry (t);
     filterCurve->telemetry = t;
-    filterCurve->repaint();
+    const auto master = processor.getMasterFxParams();
+    if (shownFilter.update ({ master.sculptOn, master.sculptCutoff, master.sculptReso, master.sculptMorph,
+                              Theme::displayStep (t.liveCutoff), Theme::displayStep (t.liveMorph) }))
+        filterCurve->repaint();
 
     for (size_t j = 0; j < lfoCards.size(); ++j)
     {
         auto& card = *lfoCards[j];
         card.liveValue = t.liveLfoValue[j];
-        card.repaint (card.meterBounds.expanded (2));
+        if (shownLfoValues[j].update (Theme::displayStep (card.liveValue)))
+            card.repaint (card.meterBounds.expanded (2));
     }
 
-    if (processor.getMasterFxParams().orbitOn)
+    if (master.orbitOn && shownOrbitReadout.update ({ Theme::displayStep (t.liveSignal), Theme::displayStep (t.liveAlien) }))
         repaintMorphReadout();
 }
 

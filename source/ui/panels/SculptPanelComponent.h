@@ -4,6 +4,7 @@
 #include "plugin/midi/MidiTarget.h"
 #include "ui/theme/HardwareIconButton.h"
 #include "ui/theme/OrvanKnob.h"
+#include "ui/theme/PaintedInputs.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -92,6 +93,18 @@ private:
     void setUpFilterKnobs();
     void setUpLfoCards();
     void repaintMorphReadout();
+
+    // What the filter curve, the LFO meters and the orbiting morph readout last showed.
+    struct ShownFilter
+    {
+        bool on = false;
+        float cutoff = 0.0f, resonance = 0.0f, morph = 0.0f;
+        int liveCutoff = 0, liveMorph = 0;
+        friend bool operator== (const ShownFilter&, const ShownFilter&) = default;
+    };
+    Theme::PaintedInputs<ShownFilter> shownFilter;
+    std::array<Theme::PaintedInputs<int>, kNumMasterLfos> shownLfoValues;
+    Theme::PaintedInputs<std::array<int, 2>> shownOrbitReadout;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SculptPanelComponent)
 };

@@ -27,6 +27,32 @@ SoundFieldGeometry ChamberFieldComponent::fieldGeometry() const
     return SoundFieldGeometry::make (getLocalBounds().toFloat(), processor.getActiveVoiceCount());
 }
 
+void ChamberFieldComponent::setBackdrop (std::function<void (juce::Graphics&)> paintBackdrop)
+{
+    backdrop = std::move (paintBackdrop);
+    setOpaque (backdrop != nullptr);
+    staticLayer = Theme::CachedLayer (isOpaque());
+    repaint();
+}
+
+void ChamberFieldComponent::showTelemetry (const ChamberVisualTelemetry& newTelemetry)
+{
+    telemetry = newTelemetry;
+    ShownInputs inputs;
+    inputs.nodeCount = processor.getActiveVoiceCount();
+    for (int i = 0; i < juce::jlimit (0, kNumVoices, inputs.nodeCount); ++i)
+    {
+        inputs.voices[(size_t)i] = processor.getVoiceParams (i);
+        inputs.levels[(size_t)i] = Theme::displayStep (telemetry.voiceLevel[(size_t)i]);
+    }
+    inputs.signal = Theme::displayStep (telemetry.liveSignal);
+    inputs.warp = Theme::displayStep (telemetry.liveAlien);
+    inputs.selected = selectedVoice;
+    inputs.hovered = hoverVoice;
+    if (shownInputs.update (inputs))
+        repaint();
+}
+
 void ChamberFieldComponent::mouseMove (const juce::MouseEvent& e)
 {
     lastMousePos = e.position;

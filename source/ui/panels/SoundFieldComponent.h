@@ -3,6 +3,8 @@
 #include "SoundFieldGeometry.h"
 #include "StepMatrixLearnTargets.h"
 #include "plugin/PluginProcessor.h"
+#include "ui/theme/CachedLayer.h"
+#include "ui/theme/PaintedInputs.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -28,6 +30,9 @@ public:
 
     SoundFieldGeometry fieldGeometry() const;
 
+    // Editor timer: the new telemetry, repainted only when a node, a level or the core would change.
+    void showTelemetry (const ChamberVisualTelemetry&);
+
     // Appends one pad-trigger learn target per node, in the overlay's coordinates,
     // as items built from { bounds, target, caption, corner radius, compact }.
     template <typename TargetItem>
@@ -44,6 +49,10 @@ public:
 
     std::function<void (int)> onVoiceSelected;
     std::function<void()> onVoicesChanged;
+    // What the window shows under the field, in the field's coordinates. Once set, the
+    // field keeps it in its still picture and paints as opaque, so its many repaints
+    // leave the window behind it alone.
+    void setBackdrop (std::function<void (juce::Graphics&)> paintBackdrop);
 
     TindrelAudioProcessor& processor;
     ChamberVisualTelemetry telemetry;
@@ -55,9 +64,24 @@ public:
     VoiceParams dragStartParams;
 
 private:
+    // Everything a paint reads, with the live values in display steps.
+    struct ShownInputs
+    {
+        int nodeCount = 0;
+        std::array<VoiceParams, kNumVoices> voices{};
+        std::array<int, kNumVoices> levels{};
+        int signal = 0, warp = 0;
+        int selected = 0, hovered = -1;
+        friend bool operator== (const ShownInputs&, const ShownInputs&) = default;
+    };
+
     void openVoiceMenu (int voice, const juce::MouseEvent&);
     void rerollVoice (int voice);
     void notifyVoiceEdited (int voice);
+
+    std::function<void (juce::Graphics&)> backdrop;
+    Theme::CachedLayer staticLayer;
+    Theme::PaintedInputs<ShownInputs> shownInputs;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ChamberFieldComponent)
 };

@@ -2,6 +2,7 @@
 
 #include "StepMatrixVoiceStyle.h"
 #include "ui/theme/HardwareSurfaces.h"
+#include "ui/theme/TextStamp.h"
 #include "ui/theme/ThemeFont.h"
 #include "ui/theme/ThemeIcons.h"
 #include "ui/theme/ThemePalette.h"
@@ -53,14 +54,16 @@ namespace
                 g.fillEllipse (x - 0.8f, y - 0.8f, 1.6f, 1.6f);
     }
 
-    void paintCore (juce::Graphics& g, const SoundFieldGeometry& geometry, const MorphMixture& mix)
+    void paintRings (juce::Graphics& g, juce::Rectangle<float> well)
     {
-        const auto well = geometry.well;
         g.setColour (juce::Colour (0xff20222a));
         g.drawEllipse (well.reduced (0.14f * well.getWidth(), 0.14f * well.getHeight()), 0.9f);
         g.setColour (juce::Colour (0xff191b22));
         g.drawEllipse (well.reduced (0.3f * well.getWidth(), 0.3f * well.getHeight()), 0.8f);
+    }
 
+    void paintCore (juce::Graphics& g, const SoundFieldGeometry& geometry, const MorphMixture& mix)
+    {
         const float s = mix.signal, a = mix.warp, f = mix.foley;
         juce::Colour core = Theme::accentIvory;
         if (s >= f && s >= a)
@@ -83,9 +86,8 @@ namespace
             label = "WARP";
         else if (f > 0.52f)
             label = "FOLEY";
-        g.setFont (Theme::makeFont (8.0f, true));
-        g.setColour (Theme::textRow.withAlpha (0.75f));
-        g.drawText (label, (int)(c.x - 28.0f), (int)(c.y - 6.0f), 56, 12, juce::Justification::centred);
+        Theme::drawTextStamp (g, label, Theme::makeFont (8.0f, true), Theme::textRow.withAlpha (0.75f),
+                              { (int)(c.x - 28.0f), (int)(c.y - 6.0f), 56, 12 }, juce::Justification::centred, true);
     }
 
     // One node as drawn: its voice, the telemetry level and the pointer state.
@@ -184,15 +186,12 @@ namespace
         g.setColour (muted ? Theme::textDim : (n.selected ? juce::Colours::white : n.colour.withAlpha (0.92f)));
         g.fillEllipse (juce::Rectangle<float> (5.2f, 5.2f).withCentre (dot));
 
-        g.setFont (Theme::makeFont (9.0f, true));
-        g.setColour (muted ? Theme::textDim : (n.selected ? Theme::textPrimary : Theme::textRow));
-        g.drawText (roleShortCaption (voice.role), (int)(c.x - 42.0f), (int)(c.y + r + 2.0f), 84, 11,
-                    juce::Justification::centred);
-
-        g.setFont (Theme::makeFont (8.0f, false));
-        g.setColour (Theme::textMuted.withAlpha (muted ? 0.45f : 0.85f));
-        g.drawText (modelCaption (voice.role, voice.model), (int)(c.x - 48.0f), (int)(c.y + r + 12.0f), 96, 10,
-                    juce::Justification::centred, true);
+        Theme::drawTextStamp (g, roleShortCaption (voice.role), Theme::makeFont (9.0f, true),
+                              muted ? Theme::textDim : (n.selected ? Theme::textPrimary : Theme::textRow),
+                              { (int)(c.x - 42.0f), (int)(c.y + r + 2.0f), 84, 11 }, juce::Justification::centred, true);
+        Theme::drawTextStamp (g, modelCaption (voice.role, voice.model), Theme::makeFont (8.0f, false),
+                              Theme::textMuted.withAlpha (muted ? 0.45f : 0.85f),
+                              { (int)(c.x - 48.0f), (int)(c.y + r + 12.0f), 96, 10 }, juce::Justification::centred, true);
 
         paintKeyCap (g, n);
 
@@ -214,14 +213,25 @@ void ChamberFieldComponent::paint (juce::Graphics& g)
     const auto bounds = getLocalBounds().toFloat();
     const auto geometry = fieldGeometry();
 
-    g.setFont (Theme::makeFont (9.5f, true));
-    g.setColour (Theme::textMuted);
-    g.drawText (headerText(),
-                juce::Rectangle<float> (bounds.getX() + 14.0f, bounds.getY() + 8.0f, bounds.getWidth() - 28.0f, 14.0f),
-                juce::Justification::centredLeft);
-
-    Theme::drawRecessedWell (g, geometry.well, 10.0f, false, Theme::accentGlacier);
-    paintDotGrid (g, geometry.well);
+    // The caption, the well and its grid and rings depend on the size alone.
+    staticLayer.draw (g, getLocalBounds(), 0,
+                      [&] (juce::Graphics& layer)
+                      {
+                          if (backdrop)
+                          {
+                              const juce::Graphics::ScopedSaveState saved (layer);
+                              backdrop (layer);
+                          }
+                          layer.setFont (Theme::makeFont (9.5f, true));
+                          layer.setColour (Theme::textMuted);
+                          layer.drawText (headerText(),
+                                          juce::Rectangle<float> (bounds.getX() + 14.0f, bounds.getY() + 8.0f,
+                                                                  bounds.getWidth() - 28.0f, 14.0f),
+                                          juce::Justification::centredLeft);
+                          Theme::drawRecessedWell (layer, geometry.well, 10.0f, false, Theme::accentGlacier);
+                          paintDotGrid (layer, geometry.well);
+                          paintRings (layer, geometry.well);
+                      });
 
     const auto mix = mixtureOf (telemetry);
     paintCore (g, geometry, mix);

@@ -53,6 +53,57 @@ StepMatrixComponent::GridCanvas::EventContext StepMatrixComponent::GridCanvas::r
     return context;
 }
 
+StepMatrixComponent::GridCanvas::LaneMotion StepMatrixComponent::GridCanvas::motionOf (const ShownVoices& voices,
+                                                                                       const ShownLanes& lanes, int lane) const
+{
+    const auto& telemetry = owner.telemetry;
+    const int length = juce::jlimit (1, kNumSteps, lanes.lanes[(size_t)lane].length);
+    const int step = telemetry.laneStep[(size_t)lane];
+    const bool bankPlaying = owner.processor.isPlaying() && telemetry.playingBank == lanes.bank;
+    return { bankPlaying && step >= 0 && step < length ? step : -1,
+             telemetry.voiceLevel[(size_t)lane] > 0.16f && !voices.voices[(size_t)lane].muted };
+}
+
+void StepMatrixComponent::GridCanvas::repaintChangedParts()
+{
+    const auto context = readContext();
+    const int laneCount = juce::jlimit (0, kNumVoices, context.geometry.laneCount);
+    ShownVoices voices;
+    voices.activeVoiceCount = context.activeVoiceCount;
+    voices.selectedLane = owner.selectedLane;
+    voices.size = getLocalBounds();
+    ShownLanes lanes;
+    lanes.bank = context.bank;
+    for (int lane = 0; lane < laneCount; ++lane)
+    {
+        voices.voices[(size_t)lane] = owner.processor.getVoiceParams (lane);
+        lanes.lanes[(size_t)lane] = owner.processor.getVoiceLane (context.bank, lane);
+    }
+
+    // Another bank (a following chain) changes only the lengths and the steps, right of the voice keys.
+    const bool voicesChanged = shownVoices.update (voices);
+    const bool lanesChanged = shownLanes.update (lanes);
+    if (voicesChanged)
+        repaint();
+    else if (lanesChanged)
+        repaint (getLocalBounds().withLeft ((int)LaneColumns::lengthX - 2));
+
+    const auto& geometry = context.geometry;
+    for (int lane = 0; lane < laneCount; ++lane)
+    {
+        const auto motion = motionOf (voices, lanes, lane);
+        auto& before = shownMotion[(size_t)lane];
+        const auto row = geometry.row (lane);
+        if (!voicesChanged && !lanesChanged && motion.playheadStep != before.playheadStep)
+            for (const int step : { before.playheadStep, motion.playheadStep })
+                if (step >= 0)
+                    repaint (geometry.stepCell (row, step).expanded (2.0f).getSmallestIntegerContainer());
+        if (!voicesChanged && motion.keyCapLit != before.keyCapLit)
+            repaint (row.keyCap().expanded (1.0f).getSmallestIntegerContainer());
+        before = motion;
+    }
+}
+
 bool StepMatrixComponent::GridCanvas::isZoneLit (GridZone zone, int lane) const noexcept
 {
     return (hoverZone == zone && hoverLane == lane) || (dragZone == zone && dragLane == lane);

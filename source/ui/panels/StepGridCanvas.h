@@ -1,6 +1,8 @@
 #pragma once
 
 #include "StepMatrixComponent.h"
+#include "ui/theme/CachedLayer.h"
+#include "ui/theme/PaintedInputs.h"
 
 namespace Tindrel
 {
@@ -30,6 +32,9 @@ public:
     void paint (juce::Graphics&) override;
 
     void updateHover (juce::Point<float> position);
+    // Editor timer: repaints the whole grid when a lane or a voice changed, else only
+    // the cells the playhead left and entered and the key caps that lit or went dark.
+    void repaintChangedParts();
     void openLengthPopupMenu (int bank, int lane, int currentLength);
 
     // The length menu's items, and what choosing `result` does (0 is a dismissal).
@@ -46,6 +51,29 @@ private:
     };
     EventContext readContext() const;
 
+    // What the rows show from the session: the voices on their keys, and the edited
+    // bank's steps and lengths; then what moves while a bank plays.
+    struct ShownVoices
+    {
+        int activeVoiceCount = 0;
+        int selectedLane = 0;
+        juce::Rectangle<int> size;
+        std::array<VoiceParams, kNumVoices> voices{};
+        friend bool operator== (const ShownVoices&, const ShownVoices&) = default;
+    };
+    struct ShownLanes
+    {
+        int bank = 0;
+        std::array<VoiceLane, kNumVoices> lanes{};
+        friend bool operator== (const ShownLanes&, const ShownLanes&) = default;
+    };
+    struct LaneMotion
+    {
+        int playheadStep = -1;
+        bool keyCapLit = false;
+    };
+    LaneMotion motionOf (const ShownVoices&, const ShownLanes&, int lane) const;
+
     bool isZoneLit (GridZone zone, int lane) const noexcept;
     void editStepCell (int bank, int lane, int step, bool rightButton);
     void removeLane (int lane);
@@ -61,6 +89,10 @@ private:
     juce::Point<float> mouseDownPos;
     int dragStartLength = 16;
     bool dragMoved = false;
+    Theme::PaintedInputs<ShownVoices> shownVoices;
+    Theme::PaintedInputs<ShownLanes> shownLanes;
+    Theme::CachedLayer emptyCells;
+    std::array<LaneMotion, kNumVoices> shownMotion{};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GridCanvas)
 };

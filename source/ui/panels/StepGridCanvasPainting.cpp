@@ -5,7 +5,9 @@
 #include "ui/theme/ThemeFont.h"
 #include "ui/theme/ThemePalette.h"
 
+#include <array>
 #include <cmath>
+#include <cstdint>
 
 namespace Tindrel
 {
@@ -39,7 +41,7 @@ namespace
         g.drawText (roleShortCaption (p.voice.role), 13, captionTop, 84, 13, juce::Justification::centredLeft, false);
 
         const bool active = p.activity > 0.16f && !p.muted;
-        const juce::Rectangle<float> cap (101.0f, row.rowY + 4.0f, 15.0f, 12.5f);
+        const auto cap = row.keyCap();
         g.setColour (active ? p.colour.withAlpha (0.28f) : juce::Colour (0x90101116));
         g.fillRoundedRectangle (cap, 3.0f);
         g.setColour (active ? p.colour.withAlpha (0.8f) : Theme::hairline.withAlpha (0.65f));
@@ -121,20 +123,48 @@ namespace
         g.drawLine (LaneColumns::removeCrossRight, middle - 3.0f, LaneColumns::removeCrossLeft, middle + 3.0f, 1.2f);
     }
 
+    juce::Colour stepCellFill (bool inLane, int step)
+    {
+        return !inLane ? juce::Colour (0xff0d0e12) : (step % 4 == 0 ? juce::Colour (0xff191b22) : juce::Colour (0xff131419));
+    }
+
+    juce::Rectangle<float> stepCellOutline (const StepMatrixLaneGeometry& geometry, const LaneRow& row, int step)
+    {
+        const auto cell = geometry.stepCell (row, step);
+        return { cell.getX() + 0.4f, row.rowY + 1.4f, juce::jmax (geometry.stepWidth - 4.8f, 0.0f),
+                 juce::jmax (row.keyHeight - 2.8f, 0.0f) };
+    }
+
+    // A cell with nothing on it: the picture the grid keeps between frames.
+    void paintEmptyStepCell (juce::Graphics& g, const StepMatrixLaneGeometry& geometry, const LaneRow& row, int length, int step)
+    {
+        const bool inLane = step < length;
+        g.setColour (stepCellFill (inLane, step));
+        g.fillRoundedRectangle (geometry.stepCell (row, step), 5.0f);
+        g.setColour (inLane ? juce::Colour (0xff282a33) : juce::Colour (0xff15161b));
+        g.drawRoundedRectangle (stepCellOutline (geometry, row, step), 5.0f, 0.75f);
+    }
+
+    // What a step shows over its empty cell: the hit's bar and ratchet dots, and the playhead.
     void paintStepCell (juce::Graphics& g, const StepMatrixLaneGeometry& geometry, const LanePaint& p, int step)
     {
         const auto& row = p.row;
+        if (step >= p.length)
+            return;
         const float width = geometry.stepWidth;
         const auto cell = geometry.stepCell (row, step);
         const float x = cell.getX();
-        const bool inLane = step < p.length;
         const auto& data = p.steps.steps[(size_t)step];
+        const bool playhead = step == p.playheadStep;
 
-        g.setColour (!inLane ? juce::Colour (0xff0d0e12)
-                             : (step % 4 == 0 ? juce::Colour (0xff191b22) : juce::Colour (0xff131419)));
-        g.fillRoundedRectangle (cell, 5.0f);
+        // The playhead's outline replaces the empty cell's, which the face covers again.
+        if (playhead)
+        {
+            g.setColour (stepCellFill (true, step));
+            g.fillRoundedRectangle (cell, 5.0f);
+        }
 
-        if (inLane && data.level > 0)
+        if (data.level > 0)
         {
             // Bar height and alpha of ghost, normal and accent.
             constexpr float kHeights[] = { 0.36f, 0.66f, 0.94f };
@@ -154,18 +184,24 @@ namespace
             }
         }
 
-        const juce::Rectangle<float> outline (x + 0.4f, row.rowY + 1.4f, juce::jmax (width - 4.8f, 0.0f),
-                                              juce::jmax (row.keyHeight - 2.8f, 0.0f));
-        if (inLane && step == p.playheadStep)
+        if (playhead)
         {
             g.setColour (Theme::textPrimary.withAlpha (0.85f));
-            g.drawRoundedRectangle (outline, 5.0f, 1.45f);
+            g.drawRoundedRectangle (stepCellOutline (geometry, row, step), 5.0f, 1.45f);
         }
-        else
-        {
-            g.setColour (inLane ? juce::Colour (0xff282a33) : juce::Colour (0xff15161b));
-            g.drawRoundedRectangle (outline, 5.0f, 0.75f);
-        }
+    }
+
+    // Same rows, sizes and lane lengths give the same empty cells.
+    std::uint64_t emptyCellsKey (const StepMatrixLaneGeometry& geometry, const std::array<int, kNumVoices>& lengths)
+    {
+        std::uint64_t key = 0xcbf29ce484222325ull;
+        const auto mix = [&key] (std::uint64_t value) { key = (key ^ value) * 0x100000001b3ull; };
+        mix ((std::uint64_t)geometry.laneCount);
+        mix ((std::uint64_t)geometry.rowHeight);
+        mix ((std::uint64_t)std::lround (geometry.stepWidth * 1024.0f));
+        for (const int length : lengths)
+            mix ((std::uint64_t)length);
+        return key;
     }
 
     void paintLengthMarker (juce::Graphics& g, const StepMatrixLaneGeometry& geometry, const LanePaint& p, bool lit)
@@ -190,10 +226,27 @@ void StepMatrixComponent::GridCanvas::paint (juce::Graphics& g)
     const auto& telemetry = owner.telemetry;
     const bool bankPlaying = owner.processor.isPlaying() && telemetry.playingBank == context.bank;
 
+    const int laneCount = juce::jlimit (0, kNumVoices, geometry.laneCount);
+    std::array<int, kNumVoices> lengths{};
+    for (int lane = 0; lane < laneCount; ++lane)
+        lengths[(size_t)lane] = juce::jlimit (1, kNumSteps, owner.processor.getVoiceLane (context.bank, lane).length);
+    emptyCells.draw (g, getLocalBounds(), emptyCellsKey (geometry, lengths),
+                     [&] (juce::Graphics& layer)
+                     {
+                         for (int lane = 0; lane < laneCount; ++lane)
+                             for (int step = 0; step < kNumSteps; ++step)
+                                 paintEmptyStepCell (layer, geometry, geometry.row (lane), lengths[(size_t)lane], step);
+                     });
+
+    // The timer repaints single cells and key caps: rows and cells outside the clip are skipped.
     for (int lane = 0; lane < geometry.laneCount; ++lane)
     {
         LanePaint p;
         p.row = geometry.row (lane);
+        const auto rowArea = juce::Rectangle<float> (0.0f, p.row.rowY - 2.0f, (float)getWidth(), (float)geometry.rowHeight + 4.0f)
+                                 .getSmallestIntegerContainer();
+        if (!g.clipRegionIntersects (rowArea))
+            continue;
         p.lane = lane;
         p.voice = owner.processor.getVoiceParams (lane);
         p.steps = owner.processor.getVoiceLane (context.bank, lane);
@@ -203,17 +256,21 @@ void StepMatrixComponent::GridCanvas::paint (juce::Graphics& g)
         p.activity = telemetry.voiceLevel[(size_t)lane];
         p.playheadStep = bankPlaying ? telemetry.laneStep[(size_t)lane] : -1;
 
-        paintLabelKey (g, p, lane == owner.selectedLane);
-        paintFlagKey (g, p.row.muteKey(), p.voice.muted, Theme::accentRed, "M");
-        paintFlagKey (g, p.row.soloKey(), p.voice.soloed, Theme::accentIvory, "S");
-        paintFlagKey (g, p.row.lockKey(), p.voice.locked, Theme::accentAmber, "L");
-        paintLaneDice (g, p.row);
-        paintSendBar (g, p, isZoneLit (GridZone::Send, lane));
-        paintLengthKey (g, p, isZoneLit (GridZone::Length, lane));
-        if (context.activeVoiceCount >= 2)
-            paintRemoveCross (g, p.row);
+        if (g.clipRegionIntersects (rowArea.withWidth ((int)LaneColumns::stepsX)))
+        {
+            paintLabelKey (g, p, lane == owner.selectedLane);
+            paintFlagKey (g, p.row.muteKey(), p.voice.muted, Theme::accentRed, "M");
+            paintFlagKey (g, p.row.soloKey(), p.voice.soloed, Theme::accentIvory, "S");
+            paintFlagKey (g, p.row.lockKey(), p.voice.locked, Theme::accentAmber, "L");
+            paintLaneDice (g, p.row);
+            paintSendBar (g, p, isZoneLit (GridZone::Send, lane));
+            paintLengthKey (g, p, isZoneLit (GridZone::Length, lane));
+            if (context.activeVoiceCount >= 2)
+                paintRemoveCross (g, p.row);
+        }
         for (int step = 0; step < kNumSteps; ++step)
-            paintStepCell (g, geometry, p, step);
+            if (g.clipRegionIntersects (geometry.stepCell (p.row, step).expanded (2.0f).getSmallestIntegerContainer()))
+                paintStepCell (g, geometry, p, step);
         paintLengthMarker (g, geometry, p, isZoneLit (GridZone::LengthEdge, lane));
     }
 }

@@ -117,8 +117,15 @@ void StepMatrixComponent::updateTelemetry (const ChamberVisualTelemetry& newTele
         }
     }
 
-    grid->repaint();
-    repaint();
+    grid->repaintChangedParts();
+    if (shownPlayingBank.update (processor.isPlaying() ? telemetry.playingBank : -1))
+        repaint (playingBankDotsArea());
+}
+
+juce::Rectangle<int> StepMatrixComponent::playingBankDotsArea() const
+{
+    const auto keys = bankButtons.front().getBounds().getUnion (bankButtons.back().getBounds());
+    return { keys.getX(), keys.getBottom() + 1, keys.getWidth(), 7 };
 }
 
 StepMatrixLaneGeometry StepMatrixComponent::laneGeometryFor (int activeVoiceCount) const

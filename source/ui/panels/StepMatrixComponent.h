@@ -4,6 +4,7 @@
 #include "StepMatrixLearnTargets.h"
 #include "plugin/PluginProcessor.h"
 #include "ui/theme/HardwareIconButton.h"
+#include "ui/theme/PaintedInputs.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -86,6 +87,10 @@ private:
     void toggleSequencerLock();
     void setEditedBank (int bank);
     void showEditedBank (int bank);
+    // Under the bank keys: the dot of the bank playing now.
+    juce::Rectangle<int> playingBankDotsArea() const;
+
+    Theme::PaintedInputs<int> shownPlayingBank;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StepMatrixComponent)
 };

@@ -9,6 +9,11 @@ juce::Rectangle<float> LaneRow::labelKey() const
     return { LaneColumns::labelKeyX, rowY, LaneColumns::labelKeyWidth, keyHeight };
 }
 
+juce::Rectangle<float> LaneRow::keyCap() const
+{
+    return { 101.0f, rowY + 4.0f, 15.0f, 12.5f };
+}
+
 juce::Rectangle<float> LaneRow::control (float x, float width) const
 {
     return { x, controlTop, width, controlHeight };

@@ -28,6 +28,8 @@ struct LaneRow
     float controlTop = 0.0f;
 
     juce::Rectangle<float> labelKey() const;
+    // The voice's key letter on the label key, lit while the voice sounds.
+    juce::Rectangle<float> keyCap() const;
     juce::Rectangle<float> control (float x, float width) const;
     juce::Rectangle<float> muteKey() const;
     juce::Rectangle<float> soloKey() const;

@@ -1,6 +1,7 @@
 #include "ShadowLayer.h"
 
 #include "ShadowMaskBlur.h"
+#include "ThemeGeometry.h"
 
 #include <cmath>
 #include <cstdint>
@@ -22,12 +23,6 @@ namespace
         juce::Image image;
         int margin = 0;
     };
-
-    float devicePixelScale (juce::Graphics& g)
-    {
-        const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
-        return std::isfinite (scale) ? juce::jlimit (1.0f, 4.0f, scale) : 1.0f;
-    }
 
     void hashBytes (std::uint64_t& hash, const void* data, size_t size)
     {
@@ -185,7 +180,7 @@ void drawDropShadow (juce::Graphics& g, const juce::Path& path, const std::vecto
     if (!isDrawable (path, bounds))
         return;
 
-    const auto scale = devicePixelScale (g);
+    const auto scale = physicalPixelScale (g);
     for (const auto& requested : layers)
     {
         const auto layer = sanitised (requested);
@@ -200,7 +195,7 @@ void drawInnerShadow (juce::Graphics& g, const juce::Path& path, const std::vect
     if (!isDrawable (path, bounds))
         return;
 
-    const auto scale = devicePixelScale (g);
+    const auto scale = physicalPixelScale (g);
     const juce::Graphics::ScopedSaveState savedState (g);
     g.reduceClipRegion (path);
     for (const auto& requested : layers)

@@ -1,0 +1,98 @@
+#include "ui/theme/CachedLayer.h"
+#include "ui/theme/HardwareSurfaces.h"
+#include "ui/theme/TextStamp.h"
+#include "ui/theme/ThemeFont.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+
+// The pictures the window keeps between frames must look as the drawing they replace.
+namespace
+{
+using namespace Tindrel;
+
+juce::Image paintedOn (juce::Colour background, const std::function<void (juce::Graphics&)>& paint, float scale = 1.0f)
+{
+    juce::Image image (juce::Image::ARGB, (int)(160 * scale), (int)(60 * scale), true, juce::SoftwareImageType());
+    juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale (scale));
+    g.fillAll (background);
+    paint (g);
+    return image;
+}
+
+int largestChannelDifference (const juce::Image& a, const juce::Image& b)
+{
+    int largest = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+        {
+            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
+            largest = std::max ({ largest, std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
+                                  std::abs (p.getBlue() - q.getBlue()) });
+        }
+    return largest;
+}
+
+const juce::Colour kCardColour{ 0xff1d1e24 };
+
+TEST (CachedLayer, CopiesWhatItsPainterDrawsAndPaintsAfreshOnlyForANewKeyOrScale)
+{
+    int paints = 0;
+    const auto card = [&paints] (juce::Graphics& g)
+    {
+        ++paints;
+        Theme::drawHardwareCard (g, { 10.0f, 8.0f, 130.0f, 40.0f }, 9.0f, true, false, juce::Colours::blue);
+    };
+    Theme::CachedLayer layer;
+    const auto copy = [&] (std::uint64_t key, float scale)
+    {
+        return paintedOn (
+            kCardColour,
+            [&] (juce::Graphics& g) {
+                layer.draw (g, { 0, 0, 160, 60 }, key, card);
+            },
+            scale);
+    };
+
+    const auto direct = paintedOn (kCardColour, card);
+    paints = 0;
+    // Copying a picture with soft edges rounds once more than drawing directly.
+    EXPECT_LE (largestChannelDifference (copy (1, 1.0f), direct), 2);
+    copy (1, 1.0f);
+    EXPECT_EQ (paints, 1) << "the same key copies the picture";
+    copy (2, 1.0f);
+    EXPECT_EQ (paints, 2) << "a new key paints it afresh";
+    const auto sharp = copy (2, 2.0f);
+    EXPECT_EQ (paints, 3) << "a new display scale paints it afresh";
+    EXPECT_EQ (sharp.getWidth(), 320);
+}
+
+TEST (TextStamp, LooksAsTheTextItReplaces)
+{
+    for (const float scale : { 1.0f, 2.0f })
+    {
+        const auto font = Theme::makeFont (9.0f, true);
+        const auto colour = juce::Colour (0xd9c9ccd6);
+        const auto direct = paintedOn (
+            kCardColour,
+            [&] (juce::Graphics& g)
+            {
+                g.setFont (font);
+                g.setColour (colour);
+                g.drawText ("RESONATOR", 12, 20, 84, 11, juce::Justification::centred, true);
+            },
+            scale);
+        const auto stamped = paintedOn (
+            kCardColour,
+            [&] (juce::Graphics& g) {
+                Theme::drawTextStamp (g, "RESONATOR", font, colour, { 12, 20, 84, 11 }, juce::Justification::centred, true);
+            },
+            scale);
+        EXPECT_LE (largestChannelDifference (stamped, direct), 2) << "scale " << scale;
+    }
+}
+} // namespace
