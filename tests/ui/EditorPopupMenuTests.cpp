@@ -209,7 +209,13 @@ TEST_F (EditorOnDesktop, ExportPopoverTakesTheKeysBackWhenItsSaveDialogCloses)
     clickCentreOf (textButton ("EXPORT"));
     ASSERT_TRUE (pumpUntil ([&] { return popover.isVisible(); }, 1000));
     clickCentreOf (popover.wavSaveButton);
-    ASSERT_TRUE (pumpUntil ([] { return openSaveDialog() != nullptr; }, 3000));
+    ASSERT_TRUE (pumpUntil (
+        []
+        {
+            auto* dialog = openSaveDialog();
+            return dialog != nullptr && dialog->hasKeyboardFocus (true);
+        },
+        3000));
 
     typeKey (escapeKey); // cancels the dialog
     ASSERT_TRUE (pumpUntil ([] { return openSaveDialog() == nullptr; }, 3000));
