@@ -200,7 +200,7 @@ void TindrelAudioProcessorEditor::paint (juce::Graphics& g)
         g.setColour (Theme::midiViolet.brighter (0.25f));
         const int x = statusBadgeButton.isVisible() ? statusBadgeButton.getRight() + 14 : masterFxTab.getRight() + 16;
         g.drawText ("MIDI MAP ACTIVE (" + juce::String (mapper.countActiveEntries()) +
-                        ")   |   CLICK ANY CONTROL TO LEARN   |   RIGHT-CLICK TO UNMAP   |   ESC TO EXIT",
+                        ")   |   CLICK ANY CONTROL TO LEARN   |   RIGHT-CLICK OR DELETE TO UNMAP   |   ESC TO EXIT",
                     x, textY, 580, 18, juce::Justification::centredLeft, false);
     }
 

@@ -1,6 +1,8 @@
 #include "PluginEditor.h"
 
 #include "StandaloneAppHooks.h"
+#include "ui/theme/EditorMenus.h"
+#include "ui/theme/PlatformKeyNames.h"
 
 // The gear key's menu: the instance's commands in one list, built anew on every
 // click so its ticks and captions show the state of the moment it opens.
@@ -72,10 +74,12 @@ juce::PopupMenu TindrelAudioProcessorEditor::buildSettingsMenu() const
 
     menu.addSeparator();
     menu.addSectionHeader ("WORKFLOW & MIDI");
-    menu.addItem (undoItem, "Undo Mutation  (Cmd+Z)", p.canUndo());
-    menu.addItem (redoItem, "Redo Mutation  (Cmd+Shift+Z)", p.canRedo());
-    menu.addItem (saveItem, p.isUserPresetActive() ? "Save Preset  (Cmd+S)" : "Save as User Preset  (Cmd+S)");
-    menu.addItem (saveAsItem, "Save Preset As New...  (Cmd+Shift+S)");
+    using Theme::withPlatformKeyNames;
+    menu.addItem (undoItem, withPlatformKeyNames ("Undo Mutation  (Cmd+Z)"), p.canUndo());
+    menu.addItem (redoItem, withPlatformKeyNames ("Redo Mutation  (Cmd+Shift+Z)"), p.canRedo());
+    menu.addItem (saveItem,
+                  withPlatformKeyNames (p.isUserPresetActive() ? "Save Preset  (Cmd+S)" : "Save as User Preset  (Cmd+S)"));
+    menu.addItem (saveAsItem, withPlatformKeyNames ("Save Preset As New...  (Cmd+Shift+S)"));
     menu.addSeparator();
     menu.addItem (tempoLockItem, "Tempo Lock", true, p.getGlobalParams().bpmLocked);
     menu.addItem (followBanksItem, "Auto-Follow A/B/C/D Banks", true, stepMatrix.followPlayingBank);
@@ -120,12 +124,12 @@ void TindrelAudioProcessorEditor::openSettingsMenu()
 {
     const auto options =
         juce::PopupMenu::Options().withTargetComponent (&settingsButton).withParentComponent (this).withMinimumWidth (242);
-    buildSettingsMenu().showMenuAsync (options,
-                                       [safeThis = juce::Component::SafePointer (this)] (int result)
-                                       {
-                                           if (safeThis != nullptr)
-                                               safeThis->handleSettingsMenuResult (result);
-                                       });
+    Theme::showMenuInParent (buildSettingsMenu(), options,
+                             [safeThis = juce::Component::SafePointer (this)] (int result)
+                             {
+                                 if (safeThis != nullptr)
+                                     safeThis->handleSettingsMenuResult (result);
+                             });
 }
 
 void TindrelAudioProcessorEditor::handleSettingsMenuResult (int result)

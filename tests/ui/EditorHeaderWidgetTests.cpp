@@ -86,7 +86,7 @@ TEST (PresetPillZones, TooltipFollowsTheZoneAndClicksGoToTheirCallbacks)
 
     const float saveX = 1.0f + 298.0f - 36.0f + 5.0f;
     pill.mouseMove (mouseAt (pill, saveX, 14));
-    EXPECT_EQ (pill.getTooltip(), "Save as new User Preset (Cmd+S)");
+    EXPECT_EQ (pill.getTooltip(), "Save as new User Preset (Ctrl+S)");
 
     pill.mouseDown (mouseAt (pill, 10, 14));
     pill.mouseDown (mouseAt (pill, saveX, 14));

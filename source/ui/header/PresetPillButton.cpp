@@ -2,6 +2,7 @@
 
 #include "InlineTextEditor.h"
 #include "ui/theme/HardwareSurfaces.h"
+#include "ui/theme/PlatformKeyNames.h"
 #include "ui/theme/ThemeFont.h"
 #include "ui/theme/ThemeIcons.h"
 #include "ui/theme/ThemePalette.h"
@@ -58,8 +59,8 @@ juce::String PresetPillButton::tooltipForZone() const
         return isModified ? "Snapshot & Favorite this mutated preset"
                           : (isFavourite ? "Remove from Favorites" : "Add to Favorites");
     if (saveHovered)
-        return isUserPreset ? "Save changes to this User Preset (Cmd+S | Cmd+Shift+S: Save As)"
-                            : "Save as new User Preset (Cmd+S)";
+        return Theme::withPlatformKeyNames (isUserPreset ? "Save changes to this User Preset (Cmd+S | Cmd+Shift+S: Save As)"
+                                                         : "Save as new User Preset (Cmd+S)");
     return "Open Preset Browser";
 }
 

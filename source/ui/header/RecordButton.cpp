@@ -1,5 +1,6 @@
 #include "RecordButton.h"
 
+#include "ui/theme/EditorMenus.h"
 #include "ui/theme/HardwareSurfaces.h"
 #include "ui/theme/ThemeFont.h"
 #include "ui/theme/ThemePalette.h"
@@ -58,18 +59,18 @@ void RecordButton::showRecorderMenu()
 
     auto options = juce::PopupMenu::Options().withTargetComponent (this).withParentComponent (
         findParentComponentOfClass<juce::AudioProcessorEditor>());
-    menu.showMenuAsync (options,
-                        [safeThis = juce::Component::SafePointer<RecordButton> (this)] (int result)
-                        {
-                            if (safeThis == nullptr)
-                                return;
-                            if (result == toggleRecordingItem && safeThis->onToggleRecording)
-                                safeThis->onToggleRecording();
-                            else if (result == revealLastRecordingItem)
-                                safeThis->processor.getLastRecordedFile().revealToUser();
-                            else if (result == openRecordingsFolderItem && safeThis->onOpenRecordingsFolder)
-                                safeThis->onOpenRecordingsFolder();
-                        });
+    Theme::showMenuInParent (menu, options,
+                             [safeThis = juce::Component::SafePointer<RecordButton> (this)] (int result)
+                             {
+                                 if (safeThis == nullptr)
+                                     return;
+                                 if (result == toggleRecordingItem && safeThis->onToggleRecording)
+                                     safeThis->onToggleRecording();
+                                 else if (result == revealLastRecordingItem)
+                                     safeThis->processor.getLastRecordedFile().revealToUser();
+                                 else if (result == openRecordingsFolderItem && safeThis->onOpenRecordingsFolder)
+                                     safeThis->onOpenRecordingsFolder();
+                             });
 }
 
 void RecordButton::paint (juce::Graphics& g)

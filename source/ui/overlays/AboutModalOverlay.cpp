@@ -3,6 +3,7 @@
 #include "OverlayCardSurface.h"
 #include "OverlayPresentation.h"
 #include "ui/theme/HardwareSurfaces.h"
+#include "ui/theme/PlatformKeyNames.h"
 #include "ui/theme/ThemeFont.h"
 #include "ui/theme/ThemePalette.h"
 #include "update/UpdateUrlPolicy.h"
@@ -28,7 +29,7 @@ namespace
         { "SMART HEART", "Clicking Heart on a mutated preset snapshots & favorites it" },
         { "KNOB LFO", "Hover any knob & click top-left wave icon (or right-click)" },
         { "RIGHT-CLICK", "Lock any knob from randomization or start MIDI Learn" },
-        { "MIDI MAP", "Click any control or pad to learn CC / Note, Delete to unmap" },
+        { "MIDI MAP", "Click any control or pad to learn CC / Note; Right-click or Delete to unmap" },
         { "DRAG NODE", "Audition sound & morph Material (X) / Tension (Y) live" },
         { "CLICK STEP", "Cycle velocity (Off / Ghost / Normal / Accent) | R-Click: Ratchet" },
         { "DRAG EDGE", "Resize polyrhythmic step loop length per lane" },
@@ -259,12 +260,12 @@ void AboutModalOverlay::paintShortcutsContent (juce::Graphics& g, juce::Rectangl
         Theme::drawRecessedWell (g, keyWell, 5.5f, false, Theme::accentGlacier);
         g.setFont (Theme::makeFont (9.0f, true));
         g.setColour (Theme::accentGlacier);
-        g.drawText (kRows[row].key, keyWell, juce::Justification::centred);
+        g.drawText (Theme::withPlatformKeyNames (kRows[row].key), keyWell, juce::Justification::centred);
 
         g.setFont (Theme::makeFont (11.5f, false));
         g.setColour (Theme::textRow);
-        g.drawText (kRows[row].description, (int)std::trunc (X + 146.0f), (int)std::trunc (y), (int)W - 168, 22,
-                    juce::Justification::centredLeft);
+        g.drawText (Theme::withPlatformKeyNames (kRows[row].description), (int)std::trunc (X + 146.0f), (int)std::trunc (y),
+                    (int)W - 168, 22, juce::Justification::centredLeft);
     }
 }
 } // namespace Tindrel

@@ -236,8 +236,12 @@ void ExportPopoverOverlay::saveWithDialog (ExportKind kind)
         flags,
         [safeThis = juce::Component::SafePointer<ExportPopoverOverlay> (this), kind, bars] (const juce::FileChooser& finished)
         {
-            if (safeThis != nullptr)
-                safeThis->exportToChosenFile (kind, finished.getResult(), bars);
+            if (safeThis == nullptr)
+                return;
+            // The dialog's window took the keyboard; the popover takes it back so Escape closes it.
+            if (safeThis->isShowing())
+                safeThis->grabKeyboardFocus();
+            safeThis->exportToChosenFile (kind, finished.getResult(), bars);
         });
 }
 } // namespace Tindrel

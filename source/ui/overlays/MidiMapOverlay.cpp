@@ -1,5 +1,6 @@
 #include "MidiMapOverlay.h"
 
+#include "ui/theme/EditorMenus.h"
 #include "ui/theme/ThemeFont.h"
 #include "ui/theme/ThemePalette.h"
 
@@ -162,13 +163,12 @@ void MidiMapOverlay::showTargetMenu (const TargetItem& item)
     const auto options = juce::PopupMenu::Options()
                              .withTargetScreenArea (localAreaToGlobal (item.bounds.toNearestInt()))
                              .withParentComponent (getParentComponent());
-    buildTargetMenu (item).showMenuAsync (
-        options,
-        [safeThis = juce::Component::SafePointer<MidiMapOverlay> (this), target = item.target] (int result)
-        {
-            if (safeThis != nullptr)
-                safeThis->handleMenuResult (result, target);
-        });
+    Theme::showMenuInParent (buildTargetMenu (item), options,
+                             [safeThis = juce::Component::SafePointer<MidiMapOverlay> (this), target = item.target] (int result)
+                             {
+                                 if (safeThis != nullptr)
+                                     safeThis->handleMenuResult (result, target);
+                             });
 }
 
 void MidiMapOverlay::notifyStateChanged()

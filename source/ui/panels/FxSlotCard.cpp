@@ -3,6 +3,7 @@
 #include "FxMetadata.h"
 #include "dsp/lfo/KnobIndex.h"
 #include "plugin/PluginProcessor.h"
+#include "ui/theme/EditorMenus.h"
 #include "ui/theme/EnclosingEditor.h"
 #include "ui/theme/Theme.h"
 
@@ -165,12 +166,12 @@ void FxRackPanelComponent::FxSlotCard::openEffectMenu()
 {
     auto options =
         juce::PopupMenu::Options().withTargetComponent (&nameButton).withParentComponent (Theme::findEnclosingEditor (*this));
-    buildEffectMenu().showMenuAsync (options,
-                                     [safeThis = juce::Component::SafePointer<FxSlotCard> (this)] (int result)
-                                     {
-                                         if (safeThis != nullptr)
-                                             safeThis->handleEffectMenuResult (result);
-                                     });
+    Theme::showMenuInParent (buildEffectMenu(), options,
+                             [safeThis = juce::Component::SafePointer<FxSlotCard> (this)] (int result)
+                             {
+                                 if (safeThis != nullptr)
+                                     safeThis->handleEffectMenuResult (result);
+                             });
 }
 
 void FxRackPanelComponent::FxSlotCard::handleEffectMenuResult (int result)

@@ -1,6 +1,7 @@
 #include "SoundFieldComponent.h"
 
 #include "StepMatrixVoiceStyle.h"
+#include "ui/theme/EditorMenus.h"
 
 namespace Tindrel
 {
@@ -160,13 +161,12 @@ void ChamberFieldComponent::openVoiceMenu (int voice, const juce::MouseEvent& e)
     const auto options = juce::PopupMenu::Options()
                              .withTargetScreenArea ({ screenPoint.x, screenPoint.y, 1, 1 })
                              .withParentComponent (findParentComponentOfClass<juce::AudioProcessorEditor>());
-    buildVoiceMenu (processor.getVoiceParams (voice))
-        .showMenuAsync (options,
-                        [safeThis = juce::Component::SafePointer (this), voice] (int result)
-                        {
-                            if (safeThis != nullptr)
-                                safeThis->applyVoiceMenuResult (voice, result);
-                        });
+    Theme::showMenuInParent (buildVoiceMenu (processor.getVoiceParams (voice)), options,
+                             [safeThis = juce::Component::SafePointer (this), voice] (int result)
+                             {
+                                 if (safeThis != nullptr)
+                                     safeThis->applyVoiceMenuResult (voice, result);
+                             });
 }
 
 void ChamberFieldComponent::applyVoiceMenuResult (int voice, int result)

@@ -1,5 +1,7 @@
 #include "StepGridCanvas.h"
 
+#include "ui/theme/EditorMenus.h"
+
 #include <cmath>
 
 namespace Tindrel
@@ -392,13 +394,12 @@ void StepMatrixComponent::GridCanvas::openLengthPopupMenu (int bank, int lane, i
 {
     const auto options =
         juce::PopupMenu::Options().withParentComponent (findParentComponentOfClass<juce::AudioProcessorEditor>());
-    buildLengthMenu (currentLength)
-        .showMenuAsync (options,
-                        [safeThis = juce::Component::SafePointer (this), bank, lane] (int result)
-                        {
-                            if (safeThis != nullptr)
-                                safeThis->applyLengthMenuResult (bank, lane, result);
-                        });
+    Theme::showMenuInParent (buildLengthMenu (currentLength), options,
+                             [safeThis = juce::Component::SafePointer (this), bank, lane] (int result)
+                             {
+                                 if (safeThis != nullptr)
+                                     safeThis->applyLengthMenuResult (bank, lane, result);
+                             });
 }
 
 void StepMatrixComponent::GridCanvas::applyLengthMenuResult (int bank, int lane, int result)

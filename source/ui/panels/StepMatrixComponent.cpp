@@ -1,6 +1,7 @@
 #include "StepMatrixComponent.h"
 
 #include "StepGridCanvas.h"
+#include "ui/theme/EditorMenus.h"
 #include "ui/theme/ThemePalette.h"
 
 namespace Tindrel
@@ -293,12 +294,12 @@ void StepMatrixComponent::openAddVoiceMenu()
     const auto options = juce::PopupMenu::Options()
                              .withTargetComponent (&addSoundButton)
                              .withParentComponent (findParentComponentOfClass<juce::AudioProcessorEditor>());
-    buildAddVoiceMenu().showMenuAsync (options,
-                                       [safeThis = juce::Component::SafePointer (this)] (int result)
-                                       {
-                                           if (safeThis != nullptr)
-                                               safeThis->applyAddVoiceMenuResult (result);
-                                       });
+    Theme::showMenuInParent (buildAddVoiceMenu(), options,
+                             [safeThis = juce::Component::SafePointer (this)] (int result)
+                             {
+                                 if (safeThis != nullptr)
+                                     safeThis->applyAddVoiceMenuResult (result);
+                             });
 }
 
 void StepMatrixComponent::applyAddVoiceMenuResult (int id)

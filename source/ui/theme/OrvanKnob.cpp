@@ -1,5 +1,6 @@
 #include "OrvanKnob.h"
 
+#include "EditorMenus.h"
 #include "EnclosingEditor.h"
 #include "KnobValueFormat.h"
 #include "ThemeFont.h"
@@ -219,12 +220,12 @@ void OrvanKnob::openContextMenu()
     if (auto* editor = findEnclosingEditor (*this))
         options = options.withParentComponent (editor);
 
-    buildContextMenu().showMenuAsync (options,
-                                      [safeThis = juce::Component::SafePointer<OrvanKnob> (this)] (int result)
-                                      {
-                                          if (safeThis != nullptr)
-                                              safeThis->handleContextMenuResult (result);
-                                      });
+    showMenuInParent (buildContextMenu(), options,
+                      [safeThis = juce::Component::SafePointer<OrvanKnob> (this)] (int result)
+                      {
+                          if (safeThis != nullptr)
+                              safeThis->handleContextMenuResult (result);
+                      });
 }
 
 void OrvanKnob::handleContextMenuResult (int result)

@@ -1,5 +1,6 @@
 #include "TindrelLookAndFeel.h"
 
+#include "EditorMenus.h"
 #include "EnclosingEditor.h"
 #include "HardwareSurfaces.h"
 #include "RotaryKnobFace.h"
@@ -249,10 +250,18 @@ void TindrelLookAndFeel::getIdealPopupMenuItemSizeWithOptions (const juce::Strin
     getIdealPopupMenuItemSize (text, isSeparator, standardMenuItemHeight, idealWidth, idealHeight);
 }
 
+juce::Component* TindrelLookAndFeel::getParentComponentForMenuOptions (const juce::PopupMenu::Options& options)
+{
+    // JUCE asks this first while building a menu window, and preparePopupMenuWindow last.
+    menuTargetArea = options.getTargetScreenArea();
+    return options.getParentComponent();
+}
+
 // The rounded corners and the shadow need a see-through window.
 void TindrelLookAndFeel::preparePopupMenuWindow (juce::Component& window)
 {
     window.setOpaque (false);
+    placeSubmenuBesideItsRow (window, menuTargetArea, getPopupMenuBorderSize());
 }
 
 int TindrelLookAndFeel::getPopupMenuBorderSize()
@@ -264,6 +273,8 @@ int TindrelLookAndFeel::getPopupMenuBorderSizeWithOptions (const juce::PopupMenu
 {
     return getPopupMenuBorderSize();
 }
+
+void TindrelLookAndFeel::drawResizableFrame (juce::Graphics&, int, int, const juce::BorderSize<int>&) {}
 
 void TindrelLookAndFeel::drawComboBox (juce::Graphics& g, int width, int height, bool isButtonDown, int, int, int, int,
                                        juce::ComboBox& box)

@@ -36,9 +36,12 @@ public:
                                     int& idealHeight) override;
     void getIdealPopupMenuItemSizeWithOptions (const juce::String& text, bool isSeparator, int standardMenuItemHeight,
                                                int& idealWidth, int& idealHeight, const juce::PopupMenu::Options&) override;
+    juce::Component* getParentComponentForMenuOptions (const juce::PopupMenu::Options&) override;
     void preparePopupMenuWindow (juce::Component&) override;
     int getPopupMenuBorderSize() override;
     int getPopupMenuBorderSizeWithOptions (const juce::PopupMenu::Options&) override;
+    // Menus inside the editor would get JUCE's square frame around their rounded body.
+    void drawResizableFrame (juce::Graphics&, int width, int height, const juce::BorderSize<int>&) override;
 
     void drawComboBox (juce::Graphics&, int width, int height, bool isButtonDown, int buttonX, int buttonY, int buttonW,
                        int buttonH, juce::ComboBox&) override;
@@ -50,6 +53,9 @@ public:
                            float rotaryEndAngle, juce::Slider&) override;
 
 private:
+    // The screen area the menu window being built hangs from: its row, for a submenu.
+    juce::Rectangle<int> menuTargetArea;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TindrelLookAndFeel)
 };
 } // namespace Tindrel::Theme
