@@ -13,7 +13,7 @@ packages=(
     libxinerama-dev libxrandr-dev libxcursor-dev libgl-dev libcurl4-openssl-dev
     libpng-dev libjpeg-dev zlib1g-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth python3
+    xvfb xauth libxtst6 python3
 )
 
 as_root() {
