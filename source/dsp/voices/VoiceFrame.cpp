@@ -1,4 +1,5 @@
 #include "TindrelVoiceEngine.h"
+#include "VoiceChunk.h"
 #include "VoiceModelIndex.h"
 #include "VoiceModels.h"
 
@@ -37,21 +38,17 @@ namespace
         return c + ((1.15f * body + 0.32f * c + 0.14f * s.e (0.035f) * s.pink) - c) * std::min (0.85f * share, 0.85f);
     }
 
-    // A run is worked a chunk at a time, stage after stage: the cores sample by
-    // sample, then the layers after them across the chunk, so that samples that
-    // do not wait on each other are worked side by side.
-    constexpr int kChunkFrames = 64;
-
     using CoreRecipe = float (*) (VoiceSample&) noexcept;
 
-    struct ChunkLanes
+    // A core that works each sample whole.
+    template <CoreRecipe recipe>
+    struct SampleCore
     {
-        std::array<float, kChunkFrames> value;       // the sample, stage after stage
-        std::array<float, kChunkFrames> signalPhase; // signal layer sine phase
-        std::array<float, kChunkFrames> signalDecay;
-        std::array<float, kChunkFrames> ringPhase;
-        std::array<float, kChunkFrames> warped;
-        std::array<std::array<float, 3>, kChunkFrames> pinkAfter; // pink state after each sample
+        static void gather (VoiceSample& s, ChunkLanes& lanes, int i) noexcept
+        {
+            lanes.value[static_cast<std::size_t> (i)] = recipe (s);
+        }
+        static void finish (SubVoice&, ChunkLanes&, int) noexcept {}
     };
 
     float signalDecayTime (const SubVoice& v) noexcept
@@ -103,7 +100,7 @@ namespace
                (v.model == AnomalyModel::DataCrackle || v.model == AnomalyModel::GranularBurst);
     }
 
-    template <CoreRecipe core, bool pure>
+    template <typename Core, bool pure>
     void renderCores (SubVoice& v, float sampleRate, ChunkLanes& lanes, int count) noexcept
     {
         const std::int32_t startAge = v.age;
@@ -113,17 +110,17 @@ namespace
         {
             v.age = startAge + i;
             VoiceSample s (v, sampleRate);
-            float c = core (s);
+            Core::gather (s, lanes, i);
             if constexpr (pure)
-                c = applyFoleyLayer (s, c);
+                lanes.value[static_cast<std::size_t> (i)] = applyFoleyLayer (s, lanes.value[static_cast<std::size_t> (i)]);
             else if (signal)
                 advanceSignalLayer (s, lanes, i);
             if (warp)
                 advanceRingPhase (s, lanes, i);
-            lanes.value[static_cast<std::size_t> (i)] = c;
             lanes.pinkAfter[static_cast<std::size_t> (i)] = v.pinkState;
         }
         v.age = startAge;
+        Core::finish (v, lanes, count);
     }
 
     // Other models: pull towards a clean decaying sine with a click.
@@ -239,11 +236,11 @@ namespace
         return count;
     }
 
-    template <CoreRecipe core, bool pure>
+    template <typename Core, bool pure>
     int renderChunk (SubVoice& v, float sampleRate, float* out, int count) noexcept
     {
         ChunkLanes lanes;
-        renderCores<core, pure> (v, sampleRate, lanes, count);
+        renderCores<Core, pure> (v, sampleRate, lanes, count);
         if (!pure && hasSignalLayer (v))
             applySignalLayer (v, lanes, count);
         if (hasWarpLayer (v))
@@ -253,7 +250,7 @@ namespace
     }
 
     // The role and layer choice are fixed for a hit, so a run resolves them once.
-    template <CoreRecipe core, bool pure>
+    template <typename Core, bool pure>
     int renderRun (SubVoice& voice, float sampleRate, float* out, int frames) noexcept
     {
         const int chunkFrames = coreReadsLaterStages (voice) ? 1 : kChunkFrames;
@@ -261,16 +258,23 @@ namespace
         while (done < frames && voice.active)
         {
             const int count = std::min ({ frames - done, chunkFrames, std::max (voice.maxSamples - voice.age, 1) });
-            done += renderChunk<core, pure> (voice, sampleRate, out + done, count);
+            done += renderChunk<Core, pure> (voice, sampleRate, out + done, count);
         }
         return done;
     }
 
-    template <CoreRecipe core>
+    // Pure models run the first core, the others the second.
+    template <typename PureCore, typename LayeredCore>
     int renderRunOf (SubVoice& voice, float sampleRate, float* out, int frames) noexcept
     {
-        return isPureModel (voice.role, voice.model) ? renderRun<core, true> (voice, sampleRate, out, frames)
-                                                     : renderRun<core, false> (voice, sampleRate, out, frames);
+        return isPureModel (voice.role, voice.model) ? renderRun<PureCore, true> (voice, sampleRate, out, frames)
+                                                     : renderRun<LayeredCore, false> (voice, sampleRate, out, frames);
+    }
+
+    template <CoreRecipe recipe>
+    int renderRunOf (SubVoice& voice, float sampleRate, float* out, int frames) noexcept
+    {
+        return renderRunOf<SampleCore<recipe>, SampleCore<recipe>> (voice, sampleRate, out, frames);
     }
 } // namespace
 
@@ -287,7 +291,7 @@ int TindrelVoiceEngine::renderSubVoiceRun (SubVoice& voice, float* out, int fram
     switch (voice.role)
     {
         case roleIndex (VoiceRole::Mass):
-            return renderRunOf<renderMassCore> (voice, sr, out, frames);
+            return renderRunOf<SampleCore<renderPureSubSineCore>, SweptBodyCore> (voice, sr, out, frames);
         case roleIndex (VoiceRole::Snap):
             return renderRunOf<renderSnapCore> (voice, sr, out, frames);
         case roleIndex (VoiceRole::Micro):
@@ -295,7 +299,7 @@ int TindrelVoiceEngine::renderSubVoiceRun (SubVoice& voice, float* out, int fram
         case roleIndex (VoiceRole::Resonator):
             return renderRunOf<renderResonatorCore> (voice, sr, out, frames);
         case roleIndex (VoiceRole::Friction):
-            return renderRunOf<renderFrictionCore> (voice, sr, out, frames);
+            return renderRunOf<SampleCore<renderNeedleScratchCore>, RubbedBankCore> (voice, sr, out, frames);
         case roleIndex (VoiceRole::Anomaly):
             return renderRunOf<renderAnomalyCore> (voice, sr, out, frames);
         default:

@@ -2,16 +2,31 @@
 
 // Core sample of each role's recipes, one role family per source file.
 
+#include "VoiceChunk.h"
 #include "VoiceSample.h"
 
 namespace Tindrel
 {
 
-float renderMassCore (VoiceSample& s) noexcept;
+float renderPureSubSineCore (VoiceSample& s) noexcept;
 float renderSnapCore (VoiceSample& s) noexcept;
 float renderMicroCore (VoiceSample& s) noexcept;
 float renderResonatorCore (VoiceSample& s) noexcept;
-float renderFrictionCore (VoiceSample& s) noexcept;
+float renderNeedleScratchCore (VoiceSample& s) noexcept;
 float renderAnomalyCore (VoiceSample& s) noexcept;
+
+// Cores worked a chunk at a time: gather runs once per sample, in the order
+// the hit reads its noise and decays, then finish works the whole chunk.
+struct SweptBodyCore
+{
+    static void gather (VoiceSample& s, ChunkLanes& lanes, int i) noexcept;
+    static void finish (SubVoice& v, ChunkLanes& lanes, int count) noexcept;
+};
+
+struct RubbedBankCore
+{
+    static void gather (VoiceSample& s, ChunkLanes& lanes, int i) noexcept;
+    static void finish (SubVoice& v, ChunkLanes& lanes, int count) noexcept;
+};
 
 } // namespace Tindrel
