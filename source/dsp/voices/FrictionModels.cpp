@@ -40,6 +40,17 @@ namespace
         }
     }
 
+    // The stroke phase lane becomes the excitation, the time lane the gate.
+    struct RubbedBankLanes
+    {
+        ChunkLane &env, &phase, &source, &pop, &popped, &phase2, &time, &hiss;
+    };
+
+    RubbedBankLanes rubbedBankLanes (ChunkLanes& lanes) noexcept
+    {
+        auto& c = lanes.core;
+        return { c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7] };
+    }
 } // namespace
 
 float renderNeedleScratchCore (VoiceSample& s) noexcept
@@ -65,7 +76,7 @@ void RubbedBankCore::gather (VoiceSample& s, ChunkLanes& lanes, int i) noexcept
 {
     SubVoice& v = s.voice;
     const int model = v.model;
-    auto& [env, phase, source, pop, popped, phase2, time, hiss] = lanes.core;
+    auto [env, phase, source, pop, popped, phase2, time, hiss] = rubbedBankLanes (lanes);
     const auto at = static_cast<std::size_t> (i);
 
     const float attack = s.e ((1.0f - s.T) * 0.062f + 0.008f);
@@ -95,7 +106,7 @@ void RubbedBankCore::gather (VoiceSample& s, ChunkLanes& lanes, int i) noexcept
 
 void RubbedBankCore::finish (SubVoice& v, ChunkLanes& lanes, int count) noexcept
 {
-    auto& [env, excitation, source, pop, popped, phase2, gate, hiss] = lanes.core;
+    auto [env, excitation, source, pop, popped, phase2, gate, hiss] = rubbedBankLanes (lanes);
     ChunkLane& out = lanes.value;
     const int model = v.model;
     const float O = v.tone, S = v.signalWeight, W = v.warpWeight;
@@ -106,7 +117,6 @@ void RubbedBankCore::finish (SubVoice& v, ChunkLanes& lanes, int count) noexcept
         {
             for (std::size_t at = 0; at < static_cast<std::size_t> (count); ++at)
             {
-                // excitation holds the stroke phase until here
                 const float modulation = modulated ? 0.5f * fastSin (excitation[at]) + 0.5f : 1.0f;
                 excitation[at] = (0.45f + 0.55f * modulation) * source[at] * env[at];
                 out[at] = 0.92f * excitation[at];
@@ -115,7 +125,6 @@ void RubbedBankCore::finish (SubVoice& v, ChunkLanes& lanes, int count) noexcept
 
     runModalBank (v, out, out, count, 5); // the excitation becomes the shell
 
-    // gate holds each sample's time until here
     if (W > 0.15f)
         for (std::size_t at = 0; at < static_cast<std::size_t> (count); ++at)
             gate[at] = 1.0f + 0.82f * W * (0.5f * fastTanh (3.2f * fastSin (kTwoPi * gate[at] * (10.0f + 38.0f * W))) - 0.5f);

@@ -33,6 +33,16 @@ namespace
         }
     }
 
+    struct SweptBodyLanes
+    {
+        ChunkLane &amp, &phase, &phase2, &modulatorDecay, &pink, &driveDecay, &harmonicDecay;
+    };
+
+    SweptBodyLanes sweptBodyLanes (ChunkLanes& lanes) noexcept
+    {
+        auto& c = lanes.core;
+        return { c[0], c[1], c[2], c[3], c[4], c[5], c[6] };
+    }
 } // namespace
 
 float renderPureSubSineCore (VoiceSample& s) noexcept
@@ -50,7 +60,7 @@ void SweptBodyCore::gather (VoiceSample& s, ChunkLanes& lanes, int i) noexcept
 {
     SubVoice& v = s.voice;
     const int model = v.model;
-    auto& [amp, phase, phase2, modulatorDecay, pink, driveDecay, harmonicDecay, x] = lanes.core;
+    auto [amp, phase, phase2, modulatorDecay, pink, driveDecay, harmonicDecay] = sweptBodyLanes (lanes);
     const auto at = static_cast<std::size_t> (i);
 
     amp[at] = s.e (std::max (0.52f * s.D, 0.022f));
@@ -72,7 +82,8 @@ void SweptBodyCore::gather (VoiceSample& s, ChunkLanes& lanes, int i) noexcept
 
 void SweptBodyCore::finish (SubVoice& v, ChunkLanes& lanes, int count) noexcept
 {
-    auto& [amp, phase, phase2, modulatorDecay, pink, driveDecay, harmonicDecay, x] = lanes.core;
+    auto [amp, phase, phase2, modulatorDecay, pink, driveDecay, harmonicDecay] = sweptBodyLanes (lanes);
+    ChunkLane& x = lanes.core[7];
     ChunkLane& out = lanes.value;
     const int model = v.model;
     const float M = v.material, O = v.tone, S = v.signalWeight, W = v.warpWeight;

@@ -22,7 +22,7 @@ struct ChunkLanes
     ChunkLane signalPhase, signalDecay;                       // the signal layer's sine
     ChunkLane ringPhase, warped;                              // the warp layer
     std::array<std::array<float, 3>, kChunkFrames> pinkAfter; // the pink state after each sample
-    std::array<ChunkLane, 8> core;                            // what a staged core keeps between its passes
+    std::array<ChunkLane, 10> core;                           // what a staged core keeps between its passes
 };
 
 // Drives modes 0..modeCount-1 with each input sample and writes their sums.

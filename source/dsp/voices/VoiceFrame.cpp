@@ -297,7 +297,9 @@ int TindrelVoiceEngine::renderSubVoiceRun (SubVoice& voice, float* out, int fram
         case roleIndex (VoiceRole::Micro):
             return renderRunOf<renderMicroCore> (voice, sr, out, frames);
         case roleIndex (VoiceRole::Resonator):
-            return renderRunOf<renderResonatorCore> (voice, sr, out, frames);
+            // The waveguide models are never pure.
+            return isWaveguideModel (voice.model) ? renderRun<WaveguideCore, false> (voice, sr, out, frames)
+                                                  : renderRunOf<renderResonatorCore> (voice, sr, out, frames);
         case roleIndex (VoiceRole::Friction):
             return renderRunOf<SampleCore<renderNeedleScratchCore>, RubbedBankCore> (voice, sr, out, frames);
         case roleIndex (VoiceRole::Anomaly):

@@ -23,6 +23,14 @@ struct SweptBodyCore
     static void finish (SubVoice& v, ChunkLanes& lanes, int count) noexcept;
 };
 
+bool isWaveguideModel (int model) noexcept;
+
+struct WaveguideCore
+{
+    static void gather (VoiceSample& s, ChunkLanes& lanes, int i) noexcept;
+    static void finish (SubVoice& v, ChunkLanes& lanes, int count) noexcept;
+};
+
 struct RubbedBankCore
 {
     static void gather (VoiceSample& s, ChunkLanes& lanes, int i) noexcept;
