@@ -56,20 +56,35 @@ namespace
         return std::max ((0.55f - 0.37f * v.signalWeight) * v.decayTime, 0.008f);
     }
 
-    // The signal layer's phase and decay follow the core's in the hit's decay
-    // order; its sine is worked later across the chunk.
-    void advanceSignalLayer (VoiceSample& s, ChunkLanes& lanes, int i) noexcept
+    // The signal layer's step and decay follow the core's in the hit's decay
+    // order; its phase and sine are worked later across the chunk.
+    void gatherSignalLayer (VoiceSample& s, ChunkLanes& lanes, int i) noexcept
     {
-        lanes.signalPhase[static_cast<std::size_t> (i)] = s.adv (s.voice.layerPhase, s.f);
+        lanes.signalPhase[static_cast<std::size_t> (i)] = s.phaseStep (s.f);
         lanes.signalDecay[static_cast<std::size_t> (i)] = s.e (signalDecayTime (s.voice));
     }
 
-    void advanceRingPhase (VoiceSample& s, ChunkLanes& lanes, int i) noexcept
+    void gatherRingStep (VoiceSample& s, ChunkLanes& lanes, int i) noexcept
     {
         const bool mass = isMass (s);
         float ringFrequency = (1.0f + 0.55f * s.W * s.e (0.045f)) * s.f * (mass ? 1.618f : 1.73f + 2.14f * s.W);
         ringFrequency = ringFrequency < 48.0f ? 48.0f : std::min (ringFrequency, 0.36f * s.sr);
-        lanes.ringPhase[static_cast<std::size_t> (i)] = s.adv (s.voice.layerPhase, ringFrequency);
+        lanes.ringPhase[static_cast<std::size_t> (i)] = s.phaseStep (ringFrequency);
+    }
+
+    // The signal and warp layers turn one phase, the signal step first; the
+    // lanes hold each step until here and each phase after.
+    void advanceLayerPhase (SubVoice& v, ChunkLanes& lanes, int count, bool signal, bool warp) noexcept
+    {
+        float phase = v.layerPhase;
+        for (std::size_t at = 0; at < static_cast<std::size_t> (count); ++at)
+        {
+            if (signal)
+                phase = lanes.signalPhase[at] = wrapPhase (phase + lanes.signalPhase[at]);
+            if (warp)
+                phase = lanes.ringPhase[at] = wrapPhase (phase + lanes.ringPhase[at]);
+        }
+        v.layerPhase = phase;
     }
 
     bool hasSignalLayer (const SubVoice& v) noexcept
@@ -114,12 +129,13 @@ namespace
             if constexpr (pure)
                 lanes.value[static_cast<std::size_t> (i)] = applyFoleyLayer (s, lanes.value[static_cast<std::size_t> (i)]);
             else if (signal)
-                advanceSignalLayer (s, lanes, i);
+                gatherSignalLayer (s, lanes, i);
             if (warp)
-                advanceRingPhase (s, lanes, i);
+                gatherRingStep (s, lanes, i);
             lanes.pinkAfter[static_cast<std::size_t> (i)] = v.pinkState;
         }
         v.age = startAge;
+        advanceLayerPhase (v, lanes, count, signal, warp);
         Core::finish (v, lanes, count);
     }
 
