@@ -311,7 +311,7 @@ int TindrelVoiceEngine::renderSubVoiceRun (SubVoice& voice, float* out, int fram
         case roleIndex (VoiceRole::Snap):
             return renderRunOf<renderSnapCore> (voice, sr, out, frames);
         case roleIndex (VoiceRole::Micro):
-            return renderRunOf<renderMicroCore> (voice, sr, out, frames);
+            return renderRunOf<SampleCore<renderDiracClickCore>, TappedBankCore> (voice, sr, out, frames);
         case roleIndex (VoiceRole::Resonator):
             // The waveguide models are never pure.
             return isWaveguideModel (voice.model) ? renderRun<WaveguideCore, false> (voice, sr, out, frames)
