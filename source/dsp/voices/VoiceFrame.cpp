@@ -56,31 +56,40 @@ namespace
         return std::max ((0.55f - 0.37f * v.signalWeight) * v.decayTime, 0.008f);
     }
 
-    // The signal layer's step and decay follow the core's in the hit's decay
-    // order; its phase and sine are worked later across the chunk.
+    // The signal layer's decay and the ring's frequency follow the core's
+    // decays in the hit's decay order; their phases and sines are worked later
+    // across the chunk.
     void gatherSignalLayer (VoiceSample& s, ChunkLanes& lanes, int i) noexcept
     {
-        lanes.signalPhase[static_cast<std::size_t> (i)] = s.phaseStep (s.f);
         lanes.signalDecay[static_cast<std::size_t> (i)] = s.e (signalDecayTime (s.voice));
     }
 
-    void gatherRingStep (VoiceSample& s, ChunkLanes& lanes, int i) noexcept
+    void gatherRingFrequency (VoiceSample& s, ChunkLanes& lanes, int i) noexcept
     {
         const bool mass = isMass (s);
         float ringFrequency = (1.0f + 0.55f * s.W * s.e (0.045f)) * s.f * (mass ? 1.618f : 1.73f + 2.14f * s.W);
         ringFrequency = ringFrequency < 48.0f ? 48.0f : std::min (ringFrequency, 0.36f * s.sr);
-        lanes.ringPhase[static_cast<std::size_t> (i)] = s.phaseStep (ringFrequency);
+        lanes.ringPhase[static_cast<std::size_t> (i)] = ringFrequency;
     }
 
     // The signal and warp layers turn one phase, the signal step first; the
-    // lanes hold each step until here and each phase after.
-    void advanceLayerPhase (SubVoice& v, ChunkLanes& lanes, int count, bool signal, bool warp) noexcept
+    // ring lane holds each frequency until here and each phase after.
+    void advanceLayerPhase (SubVoice& v, float sampleRate, ChunkLanes& lanes, int count, bool signal, bool warp) noexcept
     {
+        if (warp)
+            runVectorised (
+                [&] [[gnu::always_inline]]
+                {
+                    for (std::size_t at = 0; at < static_cast<std::size_t> (count); ++at)
+                        lanes.ringPhase[at] = kTwoPi * lanes.ringPhase[at] / sampleRate;
+                });
+
+        const float signalStep = kTwoPi * v.frequency / sampleRate;
         float phase = v.layerPhase;
         for (std::size_t at = 0; at < static_cast<std::size_t> (count); ++at)
         {
             if (signal)
-                phase = lanes.signalPhase[at] = wrapPhase (phase + lanes.signalPhase[at]);
+                phase = lanes.signalPhase[at] = wrapPhase (phase + signalStep);
             if (warp)
                 phase = lanes.ringPhase[at] = wrapPhase (phase + lanes.ringPhase[at]);
         }
@@ -131,11 +140,11 @@ namespace
             else if (signal)
                 gatherSignalLayer (s, lanes, i);
             if (warp)
-                gatherRingStep (s, lanes, i);
+                gatherRingFrequency (s, lanes, i);
             lanes.pinkAfter[static_cast<std::size_t> (i)] = v.pinkState;
         }
         v.age = startAge;
-        advanceLayerPhase (v, lanes, count, signal, warp);
+        advanceLayerPhase (v, sampleRate, lanes, count, signal, warp);
         Core::finish (v, lanes, count);
     }
 
