@@ -318,7 +318,7 @@ int TindrelVoiceEngine::renderSubVoiceRun (SubVoice& voice, float* out, int fram
         case roleIndex (VoiceRole::Mass):
             return renderRunOf<SampleCore<renderPureSubSineCore>, SweptBodyCore> (voice, sr, out, frames);
         case roleIndex (VoiceRole::Snap):
-            return renderRunOf<renderSnapCore> (voice, sr, out, frames);
+            return renderRunOf<SampleCore<renderOpticalScratchCore>, StruckBankCore> (voice, sr, out, frames);
         case roleIndex (VoiceRole::Micro):
             return renderRunOf<SampleCore<renderDiracClickCore>, TappedBankCore> (voice, sr, out, frames);
         case roleIndex (VoiceRole::Resonator):

@@ -9,7 +9,7 @@ namespace Tindrel
 {
 
 float renderPureSubSineCore (VoiceSample& s) noexcept;
-float renderSnapCore (VoiceSample& s) noexcept;
+float renderOpticalScratchCore (VoiceSample& s) noexcept;
 float renderDiracClickCore (VoiceSample& s) noexcept;
 float renderResonatorCore (VoiceSample& s) noexcept;
 float renderNeedleScratchCore (VoiceSample& s) noexcept;
@@ -26,6 +26,12 @@ struct SweptBodyCore
 bool isWaveguideModel (int model) noexcept;
 
 struct WaveguideCore
+{
+    static void gather (VoiceSample& s, ChunkLanes& lanes, int i) noexcept;
+    static void finish (SubVoice& v, ChunkLanes& lanes, int count) noexcept;
+};
+
+struct StruckBankCore
 {
     static void gather (VoiceSample& s, ChunkLanes& lanes, int i) noexcept;
     static void finish (SubVoice& v, ChunkLanes& lanes, int count) noexcept;
