@@ -40,17 +40,6 @@ namespace
         }
     }
 
-    // The stroke phase lane becomes the excitation, the time lane the gate.
-    struct RubbedBankLanes
-    {
-        ChunkLane &env, &phase, &source, &pop, &popped, &phase2, &time, &hiss;
-    };
-
-    RubbedBankLanes rubbedBankLanes (ChunkLanes& lanes) noexcept
-    {
-        auto& c = lanes.core;
-        return { c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7] };
-    }
 } // namespace
 
 float renderNeedleScratchCore (VoiceSample& s) noexcept
@@ -71,83 +60,90 @@ float renderNeedleScratchCore (VoiceSample& s) noexcept
     return std::min (s.t / 0.003f, 1.0f) * s.e (std::max (0.36f * s.D, 0.012f)) * (0.22f * highPassed * gate + pop) * 0.85f;
 }
 
-// Modulated noise through the normalised bank (models 0..4).
-void RubbedBankCore::gather (VoiceSample& s, ChunkLanes& lanes, int i) noexcept
+namespace
 {
-    SubVoice& v = s.voice;
-    const int model = v.model;
-    auto [env, phase, source, pop, popped, phase2, time, hiss] = rubbedBankLanes (lanes);
-    const auto at = static_cast<std::size_t> (i);
-
-    const float attack = s.e ((1.0f - s.T) * 0.062f + 0.008f);
-    env[at] = (1.0f - attack) * s.e (std::max (0.65f * s.D, 0.035f));
-    phase[at] = s.adv (v.phase, strokeRate (s, model));
-    source[at] = model == FrictionModel::AirBreath || model == FrictionModel::SandpaperBrush ? s.w : s.pink;
-
-    pop[at] = popped[at] = 0.0f;
-    if (model == FrictionModel::VinylDrag)
+    // Modulated noise through the normalised bank (models 0..4).
+    void gatherRubbedBank (VoiceSample& s, ChunkLanes& lanes, int i) noexcept
     {
-        s.takeX2();
-        if (s.U2 > 0.997f)
+        SubVoice& v = s.voice;
+        const int model = v.model;
+        auto [env, phase, source, pop, popped, phase2, time, hiss] = coreLanes<8> (lanes);
+        const auto at = static_cast<std::size_t> (i);
+
+        const float attack = s.e ((1.0f - s.T) * 0.062f + 0.008f);
+        env[at] = (1.0f - attack) * s.e (std::max (0.65f * s.D, 0.035f));
+        phase[at] = s.adv (v.phase, strokeRate (s, model));
+        source[at] = model == FrictionModel::AirBreath || model == FrictionModel::SandpaperBrush ? s.w : s.pink;
+
+        pop[at] = popped[at] = 0.0f;
+        if (model == FrictionModel::VinylDrag)
         {
-            s.takeX3();
-            pop[at] = env[at] * 0.42f * s.r3;
-            popped[at] = 1.0f;
+            s.takeX2();
+            if (s.U2 > 0.997f)
+            {
+                s.takeX3();
+                pop[at] = env[at] * 0.42f * s.r3;
+                popped[at] = 1.0f;
+            }
         }
+        else if (model == FrictionModel::WireScrape)
+            phase2[at] = s.adv (v.phase2, 1.73f * s.f);
+
+        time[at] = s.t;
+        const float highPassed = s.w - 0.91f * v.lastNoise;
+        v.lastNoise = s.w;
+        hiss[at] = 0.26f * s.e (std::max (0.24f * s.D, 0.012f)) * highPassed;
     }
-    else if (model == FrictionModel::WireScrape)
-        phase2[at] = s.adv (v.phase2, 1.73f * s.f);
 
-    time[at] = s.t;
-    const float highPassed = s.w - 0.91f * v.lastNoise;
-    v.lastNoise = s.w;
-    hiss[at] = 0.26f * s.e (std::max (0.24f * s.D, 0.012f)) * highPassed;
-}
+    void finishRubbedBank (SubVoice& v, ChunkLanes& lanes, int count) noexcept
+    {
+        // The stroke phase lane becomes the excitation, the time lane the gate.
+        auto [env, excitation, source, pop, popped, phase2, gate, hiss] = coreLanes<8> (lanes);
+        ChunkLane& out = lanes.value;
+        const int model = v.model;
+        const float O = v.tone, S = v.signalWeight, W = v.warpWeight;
+        const bool modulated = model != FrictionModel::AirBreath;
 
-void RubbedBankCore::finish (SubVoice& v, ChunkLanes& lanes, int count) noexcept
-{
-    auto [env, excitation, source, pop, popped, phase2, gate, hiss] = rubbedBankLanes (lanes);
-    ChunkLane& out = lanes.value;
-    const int model = v.model;
-    const float O = v.tone, S = v.signalWeight, W = v.warpWeight;
-    const bool modulated = model != FrictionModel::AirBreath;
-
-    runVectorised (
-        [&] [[gnu::always_inline]]
-        {
-            for (std::size_t at = 0; at < static_cast<std::size_t> (count); ++at)
+        runVectorised (
+            [&] [[gnu::always_inline]]
             {
-                const float modulation = modulated ? 0.5f * fastSin (excitation[at]) + 0.5f : 1.0f;
-                excitation[at] = (0.45f + 0.55f * modulation) * source[at] * env[at];
-                out[at] = 0.92f * excitation[at];
-            }
-        });
+                for (std::size_t at = 0; at < static_cast<std::size_t> (count); ++at)
+                {
+                    const float modulation = modulated ? 0.5f * fastSin (excitation[at]) + 0.5f : 1.0f;
+                    excitation[at] = (0.45f + 0.55f * modulation) * source[at] * env[at];
+                    out[at] = 0.92f * excitation[at];
+                }
+            });
 
-    runModalBank (v, out, out, count, 5); // the excitation becomes the shell
+        runModalBank (v, out, out, count, 5); // the excitation becomes the shell
 
-    if (W > 0.15f)
-        for (std::size_t at = 0; at < static_cast<std::size_t> (count); ++at)
-            gate[at] = 1.0f + 0.82f * W * (0.5f * fastTanh (3.2f * fastSin (kTwoPi * gate[at] * (10.0f + 38.0f * W))) - 0.5f);
-    else
-        std::fill_n (gate.begin(), count, 1.0f);
-
-    const float airWeight = (0.6f * O + 0.4f) * airGain (model);
-    runVectorised (
-        [&] [[gnu::always_inline]]
-        {
+        if (W > 0.15f)
             for (std::size_t at = 0; at < static_cast<std::size_t> (count); ++at)
-            {
-                float shell = out[at];
-                if (model == FrictionModel::VinylDrag)
-                    shell = popped[at] != 0.0f ? 0.85f * shell + pop[at] : 0.85f * shell;
-                else if (model == FrictionModel::WireScrape)
-                    shell = 0.75f * shell + 0.35f * shell * fastSin (phase2[at]);
+                gate[at] = 1.0f + 0.82f * W * (0.5f * fastTanh (3.2f * fastSin (kTwoPi * gate[at] * (10.0f + 38.0f * W))) - 0.5f);
+        else
+            std::fill_n (gate.begin(), count, 1.0f);
 
-                const float air = airWeight * excitation[at];
-                const float body = 0.78f * gate[at] * (0.82f * shell + air);
-                out[at] = body + 0.78f * S * (hiss[at] - body);
-            }
-        });
-}
+        const float airWeight = (0.6f * O + 0.4f) * airGain (model);
+        runVectorised (
+            [&] [[gnu::always_inline]]
+            {
+                for (std::size_t at = 0; at < static_cast<std::size_t> (count); ++at)
+                {
+                    float shell = out[at];
+                    if (model == FrictionModel::VinylDrag)
+                        shell = popped[at] != 0.0f ? 0.85f * shell + pop[at] : 0.85f * shell;
+                    else if (model == FrictionModel::WireScrape)
+                        shell = 0.75f * shell + 0.35f * shell * fastSin (phase2[at]);
+
+                    const float air = airWeight * excitation[at];
+                    const float body = 0.78f * gate[at] * (0.82f * shell + air);
+                    out[at] = body + 0.78f * S * (hiss[at] - body);
+                }
+            });
+    }
+
+} // namespace
+
+const ChunkCore kRubbedBankCore{ gatherRubbedBank, finishRubbedBank };
 
 } // namespace Tindrel

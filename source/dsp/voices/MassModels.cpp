@@ -33,16 +33,6 @@ namespace
         }
     }
 
-    struct SweptBodyLanes
-    {
-        ChunkLane &amp, &phase, &phase2, &modulatorDecay, &pink, &driveDecay, &harmonicDecay;
-    };
-
-    SweptBodyLanes sweptBodyLanes (ChunkLanes& lanes) noexcept
-    {
-        auto& c = lanes.core;
-        return { c[0], c[1], c[2], c[3], c[4], c[5], c[6] };
-    }
 } // namespace
 
 float renderPureSubSineCore (VoiceSample& s) noexcept
@@ -55,86 +45,92 @@ float renderPureSubSineCore (VoiceSample& s) noexcept
     return (env * (fastSin (v.phase) + (0.22f * s.M + 0.14f) * fastSin (2.0f * v.phase)) * 0.96f + click) * 1.18f;
 }
 
-// Swept, frequency-modulated sine body with a three-mode shell.
-void SweptBodyCore::gather (VoiceSample& s, ChunkLanes& lanes, int i) noexcept
+namespace
 {
-    SubVoice& v = s.voice;
-    const int model = v.model;
-    auto [amp, phase, phase2, modulatorDecay, pink, driveDecay, harmonicDecay] = sweptBodyLanes (lanes);
-    const auto at = static_cast<std::size_t> (i);
-
-    amp[at] = s.e (std::max (0.52f * s.D, 0.022f));
-    const float depth = 3.0f * s.T + 1.6f;
-    const PitchSweep sweep = pitchSweepFor (model, s.T, s.D);
-
-    float bodyFrequency = s.f * (1.0f + depth * sweep.depthFactor * s.e (std::max (sweep.timeConstant, 0.008f)));
-    if (model == MassModel::RubberMembrane)
-        bodyFrequency *= 1.0f + fastSin (28.0f * s.t) * 0.14f * s.T * amp[at];
-
-    phase[at] = s.adv (v.phase, bodyFrequency);
-    const float modulatorRatio = model == MassModel::TectonicRumble ? 1.27f : 1.5f + 1.218f * (0.6f * s.M + 0.4f * s.W);
-    phase2[at] = s.adv (v.phase2, bodyFrequency * modulatorRatio);
-    modulatorDecay[at] = s.e (std::max (0.28f * s.D, 0.015f));
-    pink[at] = s.pink;
-    driveDecay[at] = s.e ((1.0f - s.T) * 0.007f + 0.003f);
-    harmonicDecay[at] = s.e (std::max (0.25f * s.D, 0.018f));
-}
-
-void SweptBodyCore::finish (SubVoice& v, ChunkLanes& lanes, int count) noexcept
-{
-    auto [amp, phase, phase2, modulatorDecay, pink, driveDecay, harmonicDecay] = sweptBodyLanes (lanes);
-    ChunkLane& x = lanes.core[7];
-    ChunkLane& out = lanes.value;
-    const int model = v.model;
-    const float M = v.material, O = v.tone, S = v.signalWeight, W = v.warpWeight;
-    const std::int32_t startAge = v.age;
-    const float modIndex = 3.06f * (0.65f * W + 0.35f * M) + 0.14f;
-
-    runVectorised (
-        [&] [[gnu::always_inline]]
-        {
-            for (int i = 0; i < count; ++i)
-            {
-                const auto at = static_cast<std::size_t> (i);
-                x[at] = fastSin (fastSin (phase2[at]) * modulatorDecay[at] * modIndex + phase[at]);
-                out[at] = 0.48f * pink[at] * driveDecay[at] + (startAge + i == 0 ? 1.1f : 0.0f);
-            }
-        });
-
-    if (model == MassModel::TectonicRumble)
+    // Swept, frequency-modulated sine body with a three-mode shell.
+    void gatherSweptBody (VoiceSample& s, ChunkLanes& lanes, int i) noexcept
     {
-        // Shares the output stage's tone state on purpose: the rumble's low-pass feeds the tone filter.
-        float state = v.toneState;
-        for (std::size_t at = 0; at < static_cast<std::size_t> (count); ++at)
-        {
-            state = flushToZero (state + (2.2f * pink[at] - state) * 0.06f);
-            x[at] = 0.72f * x[at] + (0.6f * M + 0.4f) * 0.85f * state;
-        }
-        v.toneState = state;
+        SubVoice& v = s.voice;
+        const int model = v.model;
+        auto [amp, phase, phase2, modulatorDecay, pink, driveDecay, harmonicDecay] = coreLanes<7> (lanes);
+        const auto at = static_cast<std::size_t> (i);
+
+        amp[at] = s.e (std::max (0.52f * s.D, 0.022f));
+        const float depth = 3.0f * s.T + 1.6f;
+        const PitchSweep sweep = pitchSweepFor (model, s.T, s.D);
+
+        float bodyFrequency = s.f * (1.0f + depth * sweep.depthFactor * s.e (std::max (sweep.timeConstant, 0.008f)));
+        if (model == MassModel::RubberMembrane)
+            bodyFrequency *= 1.0f + fastSin (28.0f * s.t) * 0.14f * s.T * amp[at];
+
+        phase[at] = s.adv (v.phase, bodyFrequency);
+        const float modulatorRatio = model == MassModel::TectonicRumble ? 1.27f : 1.5f + 1.218f * (0.6f * s.M + 0.4f * s.W);
+        phase2[at] = s.adv (v.phase2, bodyFrequency * modulatorRatio);
+        modulatorDecay[at] = s.e (std::max (0.28f * s.D, 0.015f));
+        pink[at] = s.pink;
+        driveDecay[at] = s.e ((1.0f - s.T) * 0.007f + 0.003f);
+        harmonicDecay[at] = s.e (std::max (0.25f * s.D, 0.018f));
     }
 
-    runModalBank (v, out, out, count, 3); // the drive becomes the shell
+    void finishSweptBody (SubVoice& v, ChunkLanes& lanes, int count) noexcept
+    {
+        auto [amp, phase, phase2, modulatorDecay, pink, driveDecay, harmonicDecay] = coreLanes<7> (lanes);
+        ChunkLane& x = lanes.core[7];
+        ChunkLane& out = lanes.value;
+        const int model = v.model;
+        const float M = v.material, O = v.tone, S = v.signalWeight, W = v.warpWeight;
+        const std::int32_t startAge = v.age;
+        const float modIndex = 3.06f * (0.65f * W + 0.35f * M) + 0.14f;
 
-    const bool folded = W > 0.18f;
-    const float shellGain = model == MassModel::HollowSub || model == MassModel::ChestThump ? 0.58f : 0.32f;
-    runVectorised (
-        [&] [[gnu::always_inline]]
-        {
-            for (int i = 0; i < count; ++i)
+        runVectorised (
+            [&] [[gnu::always_inline]]
             {
-                const auto at = static_cast<std::size_t> (i);
-                const float harmonic = harmonicDecay[at] * 0.22f * fastSin (2.0f * phase[at]);
-                float body = x[at];
-                if (folded)
-                    body = fastSin ((1.0f + 3.6f * (W - 0.18f) * amp[at]) * body);
+                for (int i = 0; i < count; ++i)
+                {
+                    const auto at = static_cast<std::size_t> (i);
+                    x[at] = fastSin (fastSin (phase2[at]) * modulatorDecay[at] * modIndex + phase[at]);
+                    out[at] = 0.48f * pink[at] * driveDecay[at] + (startAge + i == 0 ? 1.1f : 0.0f);
+                }
+            });
 
-                body = ((harmonic + body) * amp[at] * 0.88f + (0.65f * O + 0.35f) * out[at] * shellGain) * 1.12f;
-                const std::int32_t n = startAge + i;
-                const float click = n < 10 ? 0.42f * (1.0f - static_cast<float> (n) / 10.0f) : 0.0f;
-                const float clean = 0.94f * amp[at] * fastSin (phase[at]) + O * click;
-                out[at] = body + 0.82f * S * (clean - body);
+        if (model == MassModel::TectonicRumble)
+        {
+            // Shares the output stage's tone state on purpose: the rumble's low-pass feeds the tone filter.
+            float state = v.toneState;
+            for (std::size_t at = 0; at < static_cast<std::size_t> (count); ++at)
+            {
+                state = flushToZero (state + (2.2f * pink[at] - state) * 0.06f);
+                x[at] = 0.72f * x[at] + (0.6f * M + 0.4f) * 0.85f * state;
             }
-        });
-}
+            v.toneState = state;
+        }
+
+        runModalBank (v, out, out, count, 3); // the drive becomes the shell
+
+        const bool folded = W > 0.18f;
+        const float shellGain = model == MassModel::HollowSub || model == MassModel::ChestThump ? 0.58f : 0.32f;
+        runVectorised (
+            [&] [[gnu::always_inline]]
+            {
+                for (int i = 0; i < count; ++i)
+                {
+                    const auto at = static_cast<std::size_t> (i);
+                    const float harmonic = harmonicDecay[at] * 0.22f * fastSin (2.0f * phase[at]);
+                    float body = x[at];
+                    if (folded)
+                        body = fastSin ((1.0f + 3.6f * (W - 0.18f) * amp[at]) * body);
+
+                    body = ((harmonic + body) * amp[at] * 0.88f + (0.65f * O + 0.35f) * out[at] * shellGain) * 1.12f;
+                    const std::int32_t n = startAge + i;
+                    const float click = n < 10 ? 0.42f * (1.0f - static_cast<float> (n) / 10.0f) : 0.0f;
+                    const float clean = 0.94f * amp[at] * fastSin (phase[at]) + O * click;
+                    out[at] = body + 0.82f * S * (clean - body);
+                }
+            });
+    }
+
+} // namespace
+
+const ChunkCore kSweptBodyCore{ gatherSweptBody, finishSweptBody };
 
 } // namespace Tindrel

@@ -25,16 +25,6 @@ namespace
         }
     }
 
-    struct TappedBankLanes
-    {
-        ChunkLane &burst, &k, &noise, &phase, &phase2, &cleanDecay, &fm, &held;
-    };
-
-    TappedBankLanes tappedBankLanes (ChunkLanes& lanes) noexcept
-    {
-        auto& c = lanes.core;
-        return { c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7] };
-    }
 } // namespace
 
 float renderDiracClickCore (VoiceSample& s) noexcept
@@ -45,74 +35,80 @@ float renderDiracClickCore (VoiceSample& s) noexcept
     return 0.92f * ((0.35f * s.M + 0.55f) * fastSin (s.voice.phase) * env + (0.55f * s.T + 0.45f) * impulse);
 }
 
-// Short taps through the five-mode bank and a held FM tone.
-void TappedBankCore::gather (VoiceSample& s, ChunkLanes& lanes, int i) noexcept
+namespace
 {
-    SubVoice& v = s.voice;
-    auto [burst, k, noise, phase, phase2, cleanDecay, fm, held] = tappedBankLanes (lanes);
-    const auto at = static_cast<std::size_t> (i);
-
-    burst[at] = s.burst (1.45f, 4, [] (int) { return 0.28f; });
-    k[at] = s.e (std::max (0.42f * s.D, 0.008f));
-    noise[at] = s.w;
-    phase[at] = s.adv (v.phase, std::max (carrierFrequency (s, v.model, k[at]), 60.0f));
-    phase2[at] = s.adv (v.phase2, 2.71f * s.f);
-    cleanDecay[at] = s.e (std::max (0.18f * s.D, 0.002f));
-}
-
-void TappedBankCore::finish (SubVoice& v, ChunkLanes& lanes, int count) noexcept
-{
-    auto [burst, k, noise, phase, phase2, cleanDecay, fm, held] = tappedBankLanes (lanes);
-    ChunkLane& out = lanes.value;
-    const int model = v.model;
-    const float M = v.material, S = v.signalWeight, W = v.warpWeight;
-    const std::int32_t startAge = v.age;
-
-    const float noiseGain = model == MicroModel::VinylStatic ? 0.14f : 0.03f;
-    runVectorised (
-        [&] [[gnu::always_inline]]
-        {
-            for (std::size_t at = 0; at < static_cast<std::size_t> (count); ++at)
-            {
-                out[at] = noiseGain * noise[at] * k[at] + burst[at];
-                fm[at] = fastSin (3.2f * W * fastSin (phase2[at]) + phase[at]);
-            }
-        });
-    runModalBank (v, out, out, count, 5); // the taps become the shell
-
-    // The counter and held value carry on from run to run, and the warp layer shares them.
-    const int holdPeriod = std::max (static_cast<int> (14.0f * W + 1.0f), 1);
-    int position = v.holdCounter % holdPeriod;
-    for (std::size_t at = 0; at < static_cast<std::size_t> (count); ++at)
+    // Short taps through the five-mode bank and a held FM tone.
+    void gatherTappedBank (VoiceSample& s, ChunkLanes& lanes, int i) noexcept
     {
-        v.holdValue = position == 0 ? fm[at] : v.holdValue;
-        held[at] = v.holdValue;
-        position = position + 1 == holdPeriod ? 0 : position + 1;
+        SubVoice& v = s.voice;
+        auto [burst, k, noise, phase, phase2, cleanDecay, fm, held] = coreLanes<8> (lanes);
+        const auto at = static_cast<std::size_t> (i);
+
+        burst[at] = s.burst (1.45f, 4, [] (int) { return 0.28f; });
+        k[at] = s.e (std::max (0.42f * s.D, 0.008f));
+        noise[at] = s.w;
+        phase[at] = s.adv (v.phase, std::max (carrierFrequency (s, v.model, k[at]), 60.0f));
+        phase2[at] = s.adv (v.phase2, 2.71f * s.f);
+        cleanDecay[at] = s.e (std::max (0.18f * s.D, 0.002f));
     }
-    v.holdCounter += count;
 
-    runVectorised (
-        [&] [[gnu::always_inline]]
-        {
-            for (int i = 0; i < count; ++i)
+    void finishTappedBank (SubVoice& v, ChunkLanes& lanes, int count) noexcept
+    {
+        auto [burst, k, noise, phase, phase2, cleanDecay, fm, held] = coreLanes<8> (lanes);
+        ChunkLane& out = lanes.value;
+        const int model = v.model;
+        const float M = v.material, S = v.signalWeight, W = v.warpWeight;
+        const std::int32_t startAge = v.age;
+
+        const float noiseGain = model == MicroModel::VinylStatic ? 0.14f : 0.03f;
+        runVectorised (
+            [&] [[gnu::always_inline]]
             {
-                const auto at = static_cast<std::size_t> (i);
-                const float shell = out[at];
-                const float modulated = fm[at] * k[at];
-                float base = 0.0f;
-                if (model == MicroModel::VinylStatic)
-                    base = 0.32f * noise[at] * k[at] + 0.65f * burst[at] + 0.6f * shell;
-                else if (model == MicroModel::WaterDroplet)
-                    base = 0.92f * k[at] * fastSin (phase[at]) + 0.35f * shell;
-                else
-                    base = 0.86f * shell + (0.75f * M + 0.25f) * 0.38f * k[at] * fastSin (phase[at]);
+                for (std::size_t at = 0; at < static_cast<std::size_t> (count); ++at)
+                {
+                    out[at] = noiseGain * noise[at] * k[at] + burst[at];
+                    fm[at] = fastSin (3.2f * W * fastSin (phase2[at]) + phase[at]);
+                }
+            });
+        runModalBank (v, out, out, count, 5); // the taps become the shell
 
-                const float mixed =
-                    base + 0.85f * W * (0.82f * (modulated + 0.72f * W * (held[at] - modulated)) + 0.52f * shell - base);
-                const float clean = 0.85f * cleanDecay[at] * fastSin (phase[at]) + (startAge + i == 0 ? 0.95f : 0.0f);
-                out[at] = mixed + 0.82f * S * (clean - mixed);
-            }
-        });
-}
+        // The counter and held value carry on from run to run, and the warp layer shares them.
+        const int holdPeriod = std::max (static_cast<int> (14.0f * W + 1.0f), 1);
+        int position = v.holdCounter % holdPeriod;
+        for (std::size_t at = 0; at < static_cast<std::size_t> (count); ++at)
+        {
+            v.holdValue = position == 0 ? fm[at] : v.holdValue;
+            held[at] = v.holdValue;
+            position = position + 1 == holdPeriod ? 0 : position + 1;
+        }
+        v.holdCounter += count;
+
+        runVectorised (
+            [&] [[gnu::always_inline]]
+            {
+                for (int i = 0; i < count; ++i)
+                {
+                    const auto at = static_cast<std::size_t> (i);
+                    const float shell = out[at];
+                    const float modulated = fm[at] * k[at];
+                    float base = 0.0f;
+                    if (model == MicroModel::VinylStatic)
+                        base = 0.32f * noise[at] * k[at] + 0.65f * burst[at] + 0.6f * shell;
+                    else if (model == MicroModel::WaterDroplet)
+                        base = 0.92f * k[at] * fastSin (phase[at]) + 0.35f * shell;
+                    else
+                        base = 0.86f * shell + (0.75f * M + 0.25f) * 0.38f * k[at] * fastSin (phase[at]);
+
+                    const float mixed =
+                        base + 0.85f * W * (0.82f * (modulated + 0.72f * W * (held[at] - modulated)) + 0.52f * shell - base);
+                    const float clean = 0.85f * cleanDecay[at] * fastSin (phase[at]) + (startAge + i == 0 ? 0.95f : 0.0f);
+                    out[at] = mixed + 0.82f * S * (clean - mixed);
+                }
+            });
+    }
+
+} // namespace
+
+const ChunkCore kTappedBankCore{ gatherTappedBank, finishTappedBank };
 
 } // namespace Tindrel

@@ -10,37 +10,26 @@ namespace Tindrel
 
 namespace
 {
-    struct StruckBankLanes
-    {
-        ChunkLane &burst, &noise, &white, &phase, &phase2, &extraDecay, &crackDecay;
-    };
-
-    StruckBankLanes struckBankLanes (ChunkLanes& lanes) noexcept
-    {
-        auto& c = lanes.core;
-        return { c[0], c[1], c[2], c[3], c[4], c[5], c[6] };
-    }
-
     // The second partial's phase and decay, in the order the model reads them.
-    void gatherExtraTone (VoiceSample& s, StruckBankLanes& lanes, std::size_t at) noexcept
+    void gatherExtraTone (VoiceSample& s, ChunkLane& phase2, ChunkLane& extraDecay, std::size_t at) noexcept
     {
         SubVoice& v = s.voice;
         switch (v.model)
         {
             case SnapModel::GlassShard:
             case SnapModel::IceCrack:
-                lanes.phase2[at] = s.adv (v.phase2, s.f * (2.8f + 2.4f * s.T));
-                lanes.extraDecay[at] = s.e (0.018f);
+                phase2[at] = s.adv (v.phase2, s.f * (2.8f + 2.4f * s.T));
+                extraDecay[at] = s.e (0.018f);
                 break;
             case SnapModel::RimWhip:
-                lanes.phase2[at] = s.adv (v.phase2, s.f * (0.8f + 3.2f * s.e (0.012f)));
-                lanes.extraDecay[at] = s.e (0.025f);
+                phase2[at] = s.adv (v.phase2, s.f * (0.8f + 3.2f * s.e (0.012f)));
+                extraDecay[at] = s.e (0.025f);
                 break;
             case SnapModel::PlasticPop:
             {
                 const float k = s.e (0.016f);
-                lanes.phase2[at] = s.adv (v.phase2, s.f * (0.7f + 1.8f * (1.0f - k)));
-                lanes.extraDecay[at] = k;
+                phase2[at] = s.adv (v.phase2, s.f * (0.7f + 1.8f * (1.0f - k)));
+                extraDecay[at] = k;
                 break;
             }
             default:
@@ -61,55 +50,59 @@ float renderOpticalScratchCore (VoiceSample& s) noexcept
     return (0.88f * highPassed + click) * 1.05f;
 }
 
-// Burst taps and noise through the five-mode bank.
-void StruckBankCore::gather (VoiceSample& s, ChunkLanes& lanes, int i) noexcept
+namespace
 {
-    SubVoice& v = s.voice;
-    StruckBankLanes l = struckBankLanes (lanes);
-    const auto at = static_cast<std::size_t> (i);
+    // Burst taps and noise through the five-mode bank.
+    void gatherStruckBank (VoiceSample& s, ChunkLanes& lanes, int i) noexcept
+    {
+        SubVoice& v = s.voice;
+        auto [burst, noise, white, phase, phase2, extraDecay, crackDecay] = coreLanes<7> (lanes);
+        const auto at = static_cast<std::size_t> (i);
 
-    l.burst[at] = s.burst (1.4f, 11, [] (int d) { return (1.0f - static_cast<float> (d) / 12.0f) * 0.36f; });
-    l.white[at] = s.w;
-    l.noise[at] = s.w * s.e (std::max ((0.34f * s.O + 0.24f) * s.D, 0.012f));
-    gatherExtraTone (s, l, at);
-    l.phase[at] = s.adv (v.phase, s.f * (1.5f + 2.9f * s.W));
-    l.crackDecay[at] = s.e (std::max (0.16f * s.D, 0.005f));
-}
+        burst[at] = s.burst (1.4f, 11, [] (int d) { return (1.0f - static_cast<float> (d) / 12.0f) * 0.36f; });
+        white[at] = s.w;
+        noise[at] = s.w * s.e (std::max ((0.34f * s.O + 0.24f) * s.D, 0.012f));
+        lanes.value[at] = (0.06f * s.M + 0.04f) * noise[at] + burst[at]; // what strikes the bank
+        gatherExtraTone (s, phase2, extraDecay, at);
+        phase[at] = s.adv (v.phase, s.f * (1.5f + 2.9f * s.W));
+        crackDecay[at] = s.e (std::max (0.16f * s.D, 0.005f));
+    }
 
-void StruckBankCore::finish (SubVoice& v, ChunkLanes& lanes, int count) noexcept
-{
-    auto [burst, noise, white, phase, phase2, extraDecay, crackDecay] = struckBankLanes (lanes);
-    ChunkLane& out = lanes.value;
-    const int model = v.model;
-    const float M = v.material, O = v.tone, S = v.signalWeight, W = v.warpWeight;
+    void finishStruckBank (SubVoice& v, ChunkLanes& lanes, int count) noexcept
+    {
+        auto [burst, noise, white, phase, phase2, extraDecay, crackDecay] = coreLanes<7> (lanes);
+        ChunkLane& out = lanes.value;
+        const int model = v.model;
+        const float O = v.tone, S = v.signalWeight, W = v.warpWeight;
 
-    const float noiseGain = 0.06f * M + 0.04f;
-    for (std::size_t at = 0; at < static_cast<std::size_t> (count); ++at)
-        out[at] = noiseGain * noise[at] + burst[at];
-    runModalBank (v, out, out, count, 5); // the strike becomes the shell
+        runModalBank (v, out, out, count, 5); // the strike becomes the shell
 
-    const bool glassy = model == SnapModel::GlassShard || model == SnapModel::IceCrack;
-    const float extraGain = model == SnapModel::RimWhip ? 0.65f : 0.72f;
-    const bool extra = model != SnapModel::DryTwig;
-    runVectorised (
-        [&] [[gnu::always_inline]]
-        {
-            for (std::size_t at = 0; at < static_cast<std::size_t> (count); ++at)
+        const bool glassy = model == SnapModel::GlassShard || model == SnapModel::IceCrack;
+        const float extraGain = model == SnapModel::RimWhip ? 0.65f : 0.72f;
+        const bool extra = model != SnapModel::DryTwig;
+        runVectorised (
+            [&] [[gnu::always_inline]]
             {
-                const float shell = out[at];
-                float x = 0.0f;
-                if (glassy)
-                    x = 0.55f * fastSin (phase2[at]) * shell + 0.25f * white[at] * extraDecay[at];
-                else if (extra)
-                    x = extraGain * extraDecay[at] * fastSin (phase2[at]);
+                for (std::size_t at = 0; at < static_cast<std::size_t> (count); ++at)
+                {
+                    const float shell = out[at];
+                    float x = 0.0f;
+                    if (glassy)
+                        x = 0.55f * fastSin (phase2[at]) * shell + 0.25f * white[at] * extraDecay[at];
+                    else if (extra)
+                        x = extraGain * extraDecay[at] * fastSin (phase2[at]);
 
-                const float ringing = 1.05f * fastSin (phase[at]) * (0.85f * shell + 0.45f * noise[at]) + 0.45f * shell;
-                const float dull = 0.26f * burst[at] + 0.26f * noise[at] + 0.88f * shell + x;
-                const float mixed = dull + 0.85f * W * (ringing - dull);
-                const float crack = (0.55f * burst[at] + 0.48f * white[at] * crackDecay[at]) * (0.5f * O + 0.5f) * 1.05f;
-                out[at] = mixed + 0.78f * S * (crack - mixed);
-            }
-        });
-}
+                    const float ringing = 1.05f * fastSin (phase[at]) * (0.85f * shell + 0.45f * noise[at]) + 0.45f * shell;
+                    const float dull = 0.26f * burst[at] + 0.26f * noise[at] + 0.88f * shell + x;
+                    const float mixed = dull + 0.85f * W * (ringing - dull);
+                    const float crack = (0.55f * burst[at] + 0.48f * white[at] * crackDecay[at]) * (0.5f * O + 0.5f) * 1.05f;
+                    out[at] = mixed + 0.78f * S * (crack - mixed);
+                }
+            });
+    }
+
+} // namespace
+
+const ChunkCore kStruckBankCore{ gatherStruckBank, finishStruckBank };
 
 } // namespace Tindrel

@@ -6,6 +6,8 @@
 // not wait on each other are worked side by side.
 
 #include <array>
+#include <tuple>
+#include <utility>
 
 #include "SubVoice.h"
 
@@ -24,6 +26,17 @@ struct ChunkLanes
     std::array<std::array<float, 3>, kChunkFrames> pinkAfter; // the pink state after each sample
     std::array<ChunkLane, 10> core;                           // what a staged core keeps between its passes
 };
+
+// The first count core lanes, for a structured binding that names them.
+template <std::size_t count>
+auto coreLanes (ChunkLanes& lanes) noexcept
+{
+    return [&]<std::size_t... lane> (std::index_sequence<lane...>)
+    {
+        return std::tie (lanes.core[lane]...);
+    }
+    (std::make_index_sequence<count>{});
+}
 
 // Drives modes 0..modeCount-1 with each input sample and writes their sums.
 inline void runModalBank (SubVoice& voice, const ChunkLane& input, ChunkLane& output, int frames, int modeCount) noexcept

@@ -40,16 +40,17 @@ namespace
 
     using CoreRecipe = float (*) (VoiceSample&) noexcept;
 
+    template <CoreRecipe recipe>
+    void gatherWhole (VoiceSample& s, ChunkLanes& lanes, int i) noexcept
+    {
+        lanes.value[static_cast<std::size_t> (i)] = recipe (s);
+    }
+
+    void finishNothing (SubVoice&, ChunkLanes&, int) noexcept {}
+
     // A core that works each sample whole.
     template <CoreRecipe recipe>
-    struct SampleCore
-    {
-        static void gather (VoiceSample& s, ChunkLanes& lanes, int i) noexcept
-        {
-            lanes.value[static_cast<std::size_t> (i)] = recipe (s);
-        }
-        static void finish (SubVoice&, ChunkLanes&, int) noexcept {}
-    };
+    constexpr ChunkCore kSampleCore{ gatherWhole<recipe>, finishNothing };
 
     float signalDecayTime (const SubVoice& v) noexcept
     {
@@ -124,7 +125,7 @@ namespace
                (v.model == AnomalyModel::DataCrackle || v.model == AnomalyModel::GranularBurst);
     }
 
-    template <typename Core, bool pure>
+    template <const ChunkCore& core, bool pure>
     void renderCores (SubVoice& v, float sampleRate, ChunkLanes& lanes, int count) noexcept
     {
         const std::int32_t startAge = v.age;
@@ -134,7 +135,7 @@ namespace
         {
             v.age = startAge + i;
             VoiceSample s (v, sampleRate);
-            Core::gather (s, lanes, i);
+            core.gather (s, lanes, i);
             if constexpr (pure)
                 lanes.value[static_cast<std::size_t> (i)] = applyFoleyLayer (s, lanes.value[static_cast<std::size_t> (i)]);
             else if (signal)
@@ -145,7 +146,7 @@ namespace
         }
         v.age = startAge;
         advanceLayerPhase (v, sampleRate, lanes, count, signal, warp);
-        Core::finish (v, lanes, count);
+        core.finish (v, lanes, count);
     }
 
     // Other models: pull towards a clean decaying sine with a click.
@@ -261,11 +262,11 @@ namespace
         return count;
     }
 
-    template <typename Core, bool pure>
+    template <const ChunkCore& core, bool pure>
     int renderChunk (SubVoice& v, float sampleRate, float* out, int count) noexcept
     {
         ChunkLanes lanes;
-        renderCores<Core, pure> (v, sampleRate, lanes, count);
+        renderCores<core, pure> (v, sampleRate, lanes, count);
         if (!pure && hasSignalLayer (v))
             applySignalLayer (v, lanes, count);
         if (hasWarpLayer (v))
@@ -275,7 +276,7 @@ namespace
     }
 
     // The role and layer choice are fixed for a hit, so a run resolves them once.
-    template <typename Core, bool pure>
+    template <const ChunkCore& core, bool pure>
     int renderRun (SubVoice& voice, float sampleRate, float* out, int frames) noexcept
     {
         const int chunkFrames = coreReadsLaterStages (voice) ? 1 : kChunkFrames;
@@ -283,23 +284,23 @@ namespace
         while (done < frames && voice.active)
         {
             const int count = std::min ({ frames - done, chunkFrames, std::max (voice.maxSamples - voice.age, 1) });
-            done += renderChunk<Core, pure> (voice, sampleRate, out + done, count);
+            done += renderChunk<core, pure> (voice, sampleRate, out + done, count);
         }
         return done;
     }
 
     // Pure models run the first core, the others the second.
-    template <typename PureCore, typename LayeredCore>
+    template <const ChunkCore& pureCore, const ChunkCore& layeredCore>
     int renderRunOf (SubVoice& voice, float sampleRate, float* out, int frames) noexcept
     {
-        return isPureModel (voice.role, voice.model) ? renderRun<PureCore, true> (voice, sampleRate, out, frames)
-                                                     : renderRun<LayeredCore, false> (voice, sampleRate, out, frames);
+        return isPureModel (voice.role, voice.model) ? renderRun<pureCore, true> (voice, sampleRate, out, frames)
+                                                     : renderRun<layeredCore, false> (voice, sampleRate, out, frames);
     }
 
     template <CoreRecipe recipe>
     int renderRunOf (SubVoice& voice, float sampleRate, float* out, int frames) noexcept
     {
-        return renderRunOf<SampleCore<recipe>, SampleCore<recipe>> (voice, sampleRate, out, frames);
+        return renderRunOf<kSampleCore<recipe>, kSampleCore<recipe>> (voice, sampleRate, out, frames);
     }
 } // namespace
 
@@ -316,17 +317,17 @@ int TindrelVoiceEngine::renderSubVoiceRun (SubVoice& voice, float* out, int fram
     switch (voice.role)
     {
         case roleIndex (VoiceRole::Mass):
-            return renderRunOf<SampleCore<renderPureSubSineCore>, SweptBodyCore> (voice, sr, out, frames);
+            return renderRunOf<kSampleCore<renderPureSubSineCore>, kSweptBodyCore> (voice, sr, out, frames);
         case roleIndex (VoiceRole::Snap):
-            return renderRunOf<SampleCore<renderOpticalScratchCore>, StruckBankCore> (voice, sr, out, frames);
+            return renderRunOf<kSampleCore<renderOpticalScratchCore>, kStruckBankCore> (voice, sr, out, frames);
         case roleIndex (VoiceRole::Micro):
-            return renderRunOf<SampleCore<renderDiracClickCore>, TappedBankCore> (voice, sr, out, frames);
+            return renderRunOf<kSampleCore<renderDiracClickCore>, kTappedBankCore> (voice, sr, out, frames);
         case roleIndex (VoiceRole::Resonator):
             // The waveguide models are never pure.
-            return isWaveguideModel (voice.model) ? renderRun<WaveguideCore, false> (voice, sr, out, frames)
+            return isWaveguideModel (voice.model) ? renderRun<kWaveguideCore, false> (voice, sr, out, frames)
                                                   : renderRunOf<renderResonatorCore> (voice, sr, out, frames);
         case roleIndex (VoiceRole::Friction):
-            return renderRunOf<SampleCore<renderNeedleScratchCore>, RubbedBankCore> (voice, sr, out, frames);
+            return renderRunOf<kSampleCore<renderNeedleScratchCore>, kRubbedBankCore> (voice, sr, out, frames);
         case roleIndex (VoiceRole::Anomaly):
             return renderRunOf<renderAnomalyCore> (voice, sr, out, frames);
         default:

@@ -15,38 +15,16 @@ float renderResonatorCore (VoiceSample& s) noexcept;
 float renderNeedleScratchCore (VoiceSample& s) noexcept;
 float renderAnomalyCore (VoiceSample& s) noexcept;
 
-// Cores worked a chunk at a time: gather runs once per sample, in the order
-// the hit reads its noise and decays, then finish works the whole chunk.
-struct SweptBodyCore
-{
-    static void gather (VoiceSample& s, ChunkLanes& lanes, int i) noexcept;
-    static void finish (SubVoice& v, ChunkLanes& lanes, int count) noexcept;
-};
-
 bool isWaveguideModel (int model) noexcept;
 
-struct WaveguideCore
+// A core worked a chunk at a time: gather runs once per sample, in the order
+// the hit reads its noise and decays, then finish works the whole chunk.
+struct ChunkCore
 {
-    static void gather (VoiceSample& s, ChunkLanes& lanes, int i) noexcept;
-    static void finish (SubVoice& v, ChunkLanes& lanes, int count) noexcept;
+    void (*gather) (VoiceSample& s, ChunkLanes& lanes, int i) noexcept;
+    void (*finish) (SubVoice& v, ChunkLanes& lanes, int count) noexcept;
 };
 
-struct StruckBankCore
-{
-    static void gather (VoiceSample& s, ChunkLanes& lanes, int i) noexcept;
-    static void finish (SubVoice& v, ChunkLanes& lanes, int count) noexcept;
-};
-
-struct TappedBankCore
-{
-    static void gather (VoiceSample& s, ChunkLanes& lanes, int i) noexcept;
-    static void finish (SubVoice& v, ChunkLanes& lanes, int count) noexcept;
-};
-
-struct RubbedBankCore
-{
-    static void gather (VoiceSample& s, ChunkLanes& lanes, int i) noexcept;
-    static void finish (SubVoice& v, ChunkLanes& lanes, int count) noexcept;
-};
+extern const ChunkCore kSweptBodyCore, kStruckBankCore, kTappedBankCore, kWaveguideCore, kRubbedBankCore;
 
 } // namespace Tindrel
