@@ -39,7 +39,6 @@ namespace
                 return 0.07f;
         }
     }
-
 } // namespace
 
 float renderNeedleScratchCore (VoiceSample& s) noexcept
@@ -141,7 +140,6 @@ namespace
                 }
             });
     }
-
 } // namespace
 
 const ChunkCore kRubbedBankCore{ gatherRubbedBank, finishRubbedBank };

@@ -32,7 +32,6 @@ namespace
                 return { 0.04f * (1.0f - tension) + 0.015f, 1.0f };
         }
     }
-
 } // namespace
 
 float renderPureSubSineCore (VoiceSample& s) noexcept
@@ -128,7 +127,6 @@ namespace
                 }
             });
     }
-
 } // namespace
 
 const ChunkCore kSweptBodyCore{ gatherSweptBody, finishSweptBody };

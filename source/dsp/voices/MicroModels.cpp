@@ -24,7 +24,6 @@ namespace
                 return s.f;
         }
     }
-
 } // namespace
 
 float renderDiracClickCore (VoiceSample& s) noexcept
@@ -106,7 +105,6 @@ namespace
                 }
             });
     }
-
 } // namespace
 
 const ChunkCore kTappedBankCore{ gatherTappedBank, finishTappedBank };

@@ -179,7 +179,6 @@ namespace
                 }
             });
     }
-
 } // namespace
 
 const ChunkCore kWaveguideCore{ gatherWaveguide, finishWaveguide };

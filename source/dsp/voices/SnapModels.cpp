@@ -100,7 +100,6 @@ namespace
                 }
             });
     }
-
 } // namespace
 
 const ChunkCore kStruckBankCore{ gatherStruckBank, finishStruckBank };
