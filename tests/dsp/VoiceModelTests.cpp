@@ -13,7 +13,9 @@ namespace Tindrel
 {
 namespace
 {
+    using VoiceTest::allModels;
     using VoiceTest::makePreparedEngine;
+    using VoiceTest::ModelCase;
     using VoiceTest::softClipBound;
     using VoiceTest::voiceOf;
 
@@ -28,21 +30,6 @@ namespace
         { 0, 1, 0, 1, 0, 1, 1, -48 },       { 1, 0, 1, 0, 1, 0, 1, 48 }, { 1, 1, 0, 1, 0, 0.9f, 1, 24 },
         { 0, 0, 1, 1, 0.3f, 0.3f, 1, -24 },
     };
-
-    struct ModelCase
-    {
-        int role;
-        int model;
-    };
-
-    std::vector<ModelCase> allModels()
-    {
-        std::vector<ModelCase> models;
-        for (int role = 0; role < kNumRoles; ++role)
-            for (int model = 0; model < getModelCount (role); ++model)
-                models.push_back ({ role, model });
-        return models;
-    }
 
     bool isSubnormal (float x)
     {

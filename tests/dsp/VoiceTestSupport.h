@@ -6,6 +6,7 @@
 #include "dsp/voices/TindrelVoiceEngine.h"
 
 #include <memory>
+#include <vector>
 
 namespace Tindrel::VoiceTest
 {
@@ -32,6 +33,21 @@ inline GlobalParams steadyGlobals()
     GlobalParams gp;
     gp.keyLock = false;
     return gp;
+}
+
+struct ModelCase
+{
+    int role;
+    int model;
+};
+
+inline std::vector<ModelCase> allModels()
+{
+    std::vector<ModelCase> models;
+    for (int role = 0; role < kNumRoles; ++role)
+        for (int model = 0; model < getModelCount (role); ++model)
+            models.push_back ({ role, model });
+    return models;
 }
 
 // The soft clipper's largest output: its value at the clamp, 4.

@@ -12,10 +12,12 @@
 // After a deliberate change of sound, regenerate the file with
 //     TINDREL_RECORD_SIGNATURES=1 tindrel_tests --gtest_filter='FactoryPresetSound.*'
 
+#include "dsp/math/VectorDispatch.h"
 #include "plugin/PluginProcessor.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -121,6 +123,30 @@ double decibels (double rms)
     return 20.0 * std::log10 (std::max (rms, 1.0e-12));
 }
 
+// The window furthest outside its margin names the failure.
+void expectRecordedSignature (int preset, const Signature& expected, const TindrelAudioProcessor& names)
+{
+    const double ratio = std::pow (10.0, kToleranceDb / 20.0) - 1.0;
+    const Signature actual = renderSignature (preset);
+    ASSERT_EQ (actual.size(), expected.size()) << "preset " << preset;
+
+    double worstExcess = 0.0;
+    size_t worst = 0;
+    for (size_t i = 0; i < actual.size(); ++i)
+    {
+        const double margin = ratio * std::max (expected[i], kQuietRms);
+        const double excess = std::fabs (actual[i] - expected[i]) / margin;
+        if (excess > worstExcess)
+        {
+            worstExcess = excess;
+            worst = i;
+        }
+    }
+    EXPECT_LE (worstExcess, 1.0) << names.getFactoryPresets()[(size_t)preset].name.toStdString() << ": "
+                                 << (worst < kNumWindows ? "left" : "right") << " window " << worst % kNumWindows << " is "
+                                 << decibels (actual[worst]) << " dB, recorded " << decibels (expected[worst]) << " dB";
+}
+
 TEST (FactoryPresetSound, EveryPresetRendersItsRecordedSignature)
 {
     const TindrelAudioProcessor names;
@@ -137,30 +163,31 @@ TEST (FactoryPresetSound, EveryPresetRendersItsRecordedSignature)
 
     const auto recorded = readSignatures();
     ASSERT_EQ ((int)recorded.size(), presetCount) << kSignatureFile;
-    const double ratio = std::pow (10.0, kToleranceDb / 20.0) - 1.0;
-
     for (int p = 0; p < presetCount; ++p)
-    {
-        const Signature actual = renderSignature (p);
-        const Signature& expected = recorded[(size_t)p];
-        ASSERT_EQ (actual.size(), expected.size()) << "preset " << p;
+        expectRecordedSignature (p, recorded[(size_t)p], names);
+}
 
-        // The window furthest outside its margin names the failure.
-        double worstExcess = 0.0;
-        size_t worst = 0;
-        for (size_t i = 0; i < actual.size(); ++i)
-        {
-            const double margin = ratio * std::max (expected[i], kQuietRms);
-            const double excess = std::fabs (actual[i] - expected[i]) / margin;
-            if (excess > worstExcess)
-            {
-                worstExcess = excess;
-                worst = i;
-            }
-        }
-        EXPECT_LE (worstExcess, 1.0) << names.getFactoryPresets()[(size_t)p].name.toStdString() << ": "
-                                     << (worst < kNumWindows ? "left" : "right") << " window " << worst % kNumWindows << " is "
-                                     << decibels (actual[worst]) << " dB, recorded " << decibels (expected[worst]) << " dB";
+// The heaviest presets, with the loops a processor without AVX2 runs.
+TEST (FactoryPresetSound, TheBaselineVectorPathPlaysTheHeaviestPresetsAsRecorded)
+{
+    const TindrelAudioProcessor names;
+    const auto recorded = readSignatures();
+    ASSERT_EQ (recorded.size(), names.getFactoryPresets().size()) << kSignatureFile;
+
+    struct BaselinePath
+    {
+        BaselinePath() { chooseVectorPath (VectorPath::Baseline); }
+        ~BaselinePath() { chooseVectorPath (bestVectorPath()); }
+    } baseline;
+
+    for (const char* heavy : { "Sci-Fi Hull Creaks", "FX-Only Spectral Cloud", "Underwater Ceramic Cave", "Hyper-Granular Cloud",
+                               "Mutant Swarm 10-Voice", "Frozen Lake Resonance" })
+    {
+        const auto& presets = names.getFactoryPresets();
+        const auto found = std::find_if (presets.begin(), presets.end(), [heavy] (const auto& p) { return p.name == heavy; });
+        ASSERT_NE (found, presets.end()) << heavy;
+        const int p = (int)(found - presets.begin());
+        expectRecordedSignature (p, recorded[(size_t)p], names);
     }
 }
 } // namespace

@@ -3,8 +3,10 @@
 #include "DspGuards.h"
 #include "OutputStage.h"
 #include "dsp/groove/ClockLimits.h"
+#include "dsp/math/VectorDispatch.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace Tindrel
@@ -81,26 +83,41 @@ float MasterFxRack::runSlots (float* left, float* right, int numFrames, const Ma
     return dryThrough;
 }
 
-void MasterFxRack::finishFrame (float wetLeft, float wetRight, float sendLeft, float sendRight, float dryLeft, float dryRight,
-                                float dryThrough, float& outLeft, float& outRight, const MasterFxParams& fx,
-                                const LiveModulationState& m) noexcept
+void MasterFxRack::finishRun (float* wetLeft, float* wetRight, const float* sendLeft, const float* sendRight,
+                              const float* dryLeft, const float* dryRight, int frames, float dryThrough, float* outLeft,
+                              float* outRight, const MasterFxParams& fx, const LiveModulationState& m) noexcept
 {
+    static_assert (kRunFrames <= SculptFilter::kMaxRunFrames && kRunFrames <= PunchStage::kMaxRunFrames);
     // At dry level 0 the share of the send that no slot touched is removed too,
     // leaving the effects alone.
     const float d = clampUnit (fx.dryLevel);
     const float removed = (1.0f - d) * dryThrough;
-    float left = dcBlocker.process (0, wetLeft + d * dryLeft - removed * sendLeft);
-    float right = dcBlocker.process (1, wetRight + d * dryRight - removed * sendRight);
+    for (int i = 0; i < frames; ++i)
+    {
+        wetLeft[i] = dcBlocker.process (0, wetLeft[i] + d * dryLeft[i] - removed * sendLeft[i]);
+        wetRight[i] = dcBlocker.process (1, wetRight[i] + d * dryRight[i] - removed * sendRight[i]);
+    }
 
     if (fx.sculptOn)
-        sculpt.process (left, right, m.cutoff, fx.sculptReso, m.morph, fx.sculptDrive, static_cast<float> (sampleRate));
-    punchStage.process (left, right, fx.punch);
+        sculpt.processRun (wetLeft, wetRight, frames, m.cutoff, fx.sculptReso, m.morph, fx.sculptDrive,
+                           static_cast<float> (sampleRate));
+    punchStage.processRun (wetLeft, wetRight, frames, fx.punch);
 
     const float gain = masterOutputGain (fx.masterGain);
-    outLeft = clipOutputSample (left, gain);
-    outRight = clipOutputSample (right, gain);
-    peakLeft = guardState (std::max (0.9985f * peakLeft, std::fabs (outLeft)));
-    peakRight = guardState (std::max (0.9985f * peakRight, std::fabs (outRight)));
+    runVectorised (
+        [&] [[gnu::always_inline]]
+        {
+            for (int i = 0; i < frames; ++i)
+            {
+                outLeft[i] = clipOutputSample (wetLeft[i], gain);
+                outRight[i] = clipOutputSample (wetRight[i], gain);
+            }
+        });
+    for (int i = 0; i < frames; ++i)
+    {
+        peakLeft = guardState (std::max (0.9985f * peakLeft, std::fabs (outLeft[i])));
+        peakRight = guardState (std::max (0.9985f * peakRight, std::fabs (outRight[i])));
+    }
 }
 
 void MasterFxRack::processFrame (float sendLeft, float sendRight, float dryLeft, float dryRight, float& outLeft, float& outRight,
@@ -109,11 +126,12 @@ void MasterFxRack::processFrame (float sendLeft, float sendRight, float dryLeft,
     const LiveModulationState& m = mod != nullptr ? *mod : lastModulation;
     sendLeft = finiteOrZero (sendLeft);
     sendRight = finiteOrZero (sendRight);
+    dryLeft = finiteOrZero (dryLeft);
+    dryRight = finiteOrZero (dryRight);
 
     float left = sendLeft, right = sendRight;
     const float dryThrough = runSlots (&left, &right, 1, fx, g, m.fxMixScale);
-    finishFrame (left, right, sendLeft, sendRight, finiteOrZero (dryLeft), finiteOrZero (dryRight), dryThrough, outLeft, outRight,
-                 fx, m);
+    finishRun (&left, &right, &sendLeft, &sendRight, &dryLeft, &dryRight, 1, dryThrough, &outLeft, &outRight, fx, m);
 }
 
 void MasterFxRack::processBlock (const float* sendLeft, const float* sendRight, const float* dryLeft, const float* dryRight,
@@ -122,24 +140,21 @@ void MasterFxRack::processBlock (const float* sendLeft, const float* sendRight, 
 {
     const LiveModulationState& m = mod != nullptr ? *mod : lastModulation;
     // Runs short enough for the stack; the slots see the whole run in turn.
-    constexpr int kRunLength = 64;
-    std::array<float, kRunLength> wetLeft, wetRight;
-    for (int start = 0; start < numFrames; start += kRunLength)
+    std::array<float, kRunFrames> wetLeft, wetRight, sendRunLeft, sendRunRight, dryRunLeft, dryRunRight;
+    for (int start = 0; start < numFrames; start += kRunFrames)
     {
-        const int count = std::min (kRunLength, numFrames - start);
+        const int count = std::min (kRunFrames, numFrames - start);
         for (int i = 0; i < count; ++i)
         {
-            wetLeft[static_cast<std::size_t> (i)] = finiteOrZero (sendLeft[start + i]);
-            wetRight[static_cast<std::size_t> (i)] = finiteOrZero (sendRight[start + i]);
+            const auto at = static_cast<std::size_t> (i);
+            sendRunLeft[at] = wetLeft[at] = finiteOrZero (sendLeft[start + i]);
+            sendRunRight[at] = wetRight[at] = finiteOrZero (sendRight[start + i]);
+            dryRunLeft[at] = finiteOrZero (dryLeft[start + i]);
+            dryRunRight[at] = finiteOrZero (dryRight[start + i]);
         }
         const float dryThrough = runSlots (wetLeft.data(), wetRight.data(), count, fx, g, m.fxMixScale);
-        for (int i = 0; i < count; ++i)
-        {
-            const int frame = start + i;
-            finishFrame (wetLeft[static_cast<std::size_t> (i)], wetRight[static_cast<std::size_t> (i)],
-                         finiteOrZero (sendLeft[frame]), finiteOrZero (sendRight[frame]), finiteOrZero (dryLeft[frame]),
-                         finiteOrZero (dryRight[frame]), dryThrough, outLeft[frame], outRight[frame], fx, m);
-        }
+        finishRun (wetLeft.data(), wetRight.data(), sendRunLeft.data(), sendRunRight.data(), dryRunLeft.data(),
+                   dryRunRight.data(), count, dryThrough, outLeft + start, outRight + start, fx, m);
     }
 }
 

@@ -63,10 +63,13 @@ private:
     // share of the send that no slot touched.
     float runSlots (float* left, float* right, int numFrames, const MasterFxParams& fx, const GlobalParams& g,
                     float mixScale) noexcept;
-    // The dry join and master stages of one frame after the slots.
-    void finishFrame (float wetLeft, float wetRight, float sendLeft, float sendRight, float dryLeft, float dryRight,
-                      float dryThrough, float& outLeft, float& outRight, const MasterFxParams& fx,
-                      const LiveModulationState& m) noexcept;
+    // The dry join and master stages of a run of frames after the slots (at
+    // most kRunFrames; the wet pair is worked in place), stage after stage.
+    void finishRun (float* wetLeft, float* wetRight, const float* sendLeft, const float* sendRight, const float* dryLeft,
+                    const float* dryRight, int frames, float dryThrough, float* outLeft, float* outRight,
+                    const MasterFxParams& fx, const LiveModulationState& m) noexcept;
+
+    static constexpr int kRunFrames = 64;
 
     double sampleRate = 48000.0;
     std::array<SlotDSPState, kNumFxSlots> slots{};

@@ -15,7 +15,12 @@ public:
     }
 
     // Does nothing at punch 0.01 or below; punch is clamped to 0..1.
-    void process (float& left, float& right, float punch) noexcept;
+    void process (float& left, float& right, float punch) noexcept { processRun (&left, &right, 1, punch); }
+
+    // frames frames in place (at most kMaxRunFrames), as that many calls of process would.
+    void processRun (float* left, float* right, int frames, float punch) noexcept;
+
+    static constexpr int kMaxRunFrames = 64;
 
 private:
     float punchFast = 0.0f;

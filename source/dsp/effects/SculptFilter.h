@@ -20,7 +20,16 @@ public:
 
     // cutoff and morph come from the block's modulation; resonance and drive
     // straight from the session, so all are clamped here.
-    void process (float& left, float& right, float cutoff, float resonance, float morph, float drive, float sampleRate) noexcept;
+    void process (float& left, float& right, float cutoff, float resonance, float morph, float drive, float sampleRate) noexcept
+    {
+        processRun (&left, &right, 1, cutoff, resonance, morph, drive, sampleRate);
+    }
+
+    // frames frames in place (at most kMaxRunFrames), as that many calls of process would.
+    void processRun (float* left, float* right, int frames, float cutoff, float resonance, float morph, float drive,
+                     float sampleRate) noexcept;
+
+    static constexpr int kMaxRunFrames = 64;
 
 private:
     // What the filter derives from its controls; they change at most once a

@@ -1,6 +1,7 @@
 #include "VoiceModelIndex.h"
 #include "VoiceModels.h"
 #include "dsp/math/FastTanh.h"
+#include "dsp/math/VectorDispatch.h"
 
 #include <algorithm>
 #include <cmath>
@@ -38,80 +39,109 @@ namespace
                 return 0.07f;
         }
     }
+} // namespace
 
+float renderNeedleScratchCore (VoiceSample& s) noexcept
+{
+    SubVoice& v = s.voice;
+    s.adv (v.phase, 22.0f + 98.0f * s.T);
+    const float gate = fastSin (v.phase) > 0.25f ? 1.0f : 0.15f;
+    const float highPassed = s.w - 0.9f * v.lastNoise;
+    v.lastNoise = s.w;
+
+    s.takeX2();
+    float pop = 0.0f;
+    if (s.U2 > 0.988f - 0.023f * s.M)
+    {
+        s.takeX3();
+        pop = 0.468f * s.r3;
+    }
+    return std::min (s.t / 0.003f, 1.0f) * s.e (std::max (0.36f * s.D, 0.012f)) * (0.22f * highPassed * gate + pop) * 0.85f;
+}
+
+namespace
+{
     // Modulated noise through the normalised bank (models 0..4).
-    float renderRubbedBank (VoiceSample& s, int model) noexcept
+    void gatherRubbedBank (VoiceSample& s, ChunkLanes& lanes, int i) noexcept
     {
         SubVoice& v = s.voice;
+        const int model = v.model;
+        auto [env, phase, source, pop, popped, phase2, time, hiss] = coreLanes<8> (lanes);
+        const auto at = static_cast<std::size_t> (i);
+
         const float attack = s.e ((1.0f - s.T) * 0.062f + 0.008f);
-        const float env = (1.0f - attack) * s.e (std::max (0.65f * s.D, 0.035f));
-        s.adv (v.phase, strokeRate (s, model));
+        env[at] = (1.0f - attack) * s.e (std::max (0.65f * s.D, 0.035f));
+        phase[at] = s.adv (v.phase, strokeRate (s, model));
+        source[at] = model == FrictionModel::AirBreath || model == FrictionModel::SandpaperBrush ? s.w : s.pink;
 
-        float source = s.pink, modulation = 1.0f;
-        if (model == FrictionModel::AirBreath)
-            source = s.w;
-        else
-        {
-            modulation = 0.5f * fastSin (v.phase) + 0.5f;
-            if (model == FrictionModel::SandpaperBrush)
-                source = s.w;
-        }
-
-        const float excitation = (0.45f + 0.55f * modulation) * source * env;
-        float shell = s.bank (0.92f * excitation, 5);
+        pop[at] = popped[at] = 0.0f;
         if (model == FrictionModel::VinylDrag)
         {
             s.takeX2();
             if (s.U2 > 0.997f)
             {
                 s.takeX3();
-                shell = 0.85f * shell + env * 0.42f * s.r3;
+                pop[at] = env[at] * 0.42f * s.r3;
+                popped[at] = 1.0f;
             }
-            else
-                shell = 0.85f * shell;
         }
         else if (model == FrictionModel::WireScrape)
-        {
-            s.adv (v.phase2, 1.73f * s.f);
-            shell = 0.75f * shell + 0.35f * shell * fastSin (v.phase2);
-        }
+            phase2[at] = s.adv (v.phase2, 1.73f * s.f);
 
-        float gate = 1.0f;
-        if (s.W > 0.15f)
-            gate = 1.0f + 0.82f * s.W * (0.5f * fastTanh (3.2f * fastSin (kTwoPi * s.t * (10.0f + 38.0f * s.W))) - 0.5f);
-
-        const float air = (0.6f * s.O + 0.4f) * airGain (model) * excitation;
+        time[at] = s.t;
         const float highPassed = s.w - 0.91f * v.lastNoise;
         v.lastNoise = s.w;
-
-        const float body = 0.78f * gate * (0.82f * shell + air);
-        const float hiss = 0.26f * s.e (std::max (0.24f * s.D, 0.012f)) * highPassed;
-        return body + 0.78f * s.S * (hiss - body);
+        hiss[at] = 0.26f * s.e (std::max (0.24f * s.D, 0.012f)) * highPassed;
     }
 
-    float renderNeedleScratch (VoiceSample& s) noexcept
+    void finishRubbedBank (SubVoice& v, ChunkLanes& lanes, int count) noexcept
     {
-        SubVoice& v = s.voice;
-        s.adv (v.phase, 22.0f + 98.0f * s.T);
-        const float gate = fastSin (v.phase) > 0.25f ? 1.0f : 0.15f;
-        const float highPassed = s.w - 0.9f * v.lastNoise;
-        v.lastNoise = s.w;
+        // The stroke phase lane becomes the excitation, the time lane the gate.
+        auto [env, excitation, source, pop, popped, phase2, gate, hiss] = coreLanes<8> (lanes);
+        ChunkLane& out = lanes.value;
+        const int model = v.model;
+        const float O = v.tone, S = v.signalWeight, W = v.warpWeight;
+        const bool modulated = model != FrictionModel::AirBreath;
 
-        s.takeX2();
-        float pop = 0.0f;
-        if (s.U2 > 0.988f - 0.023f * s.M)
-        {
-            s.takeX3();
-            pop = 0.468f * s.r3;
-        }
-        return std::min (s.t / 0.003f, 1.0f) * s.e (std::max (0.36f * s.D, 0.012f)) * (0.22f * highPassed * gate + pop) * 0.85f;
+        runVectorised (
+            [&] [[gnu::always_inline]]
+            {
+                for (std::size_t at = 0; at < static_cast<std::size_t> (count); ++at)
+                {
+                    const float modulation = modulated ? 0.5f * fastSin (excitation[at]) + 0.5f : 1.0f;
+                    excitation[at] = (0.45f + 0.55f * modulation) * source[at] * env[at];
+                    out[at] = 0.92f * excitation[at];
+                }
+            });
+
+        runModalBank (v, out, out, count, 5); // the excitation becomes the shell
+
+        if (W > 0.15f)
+            for (std::size_t at = 0; at < static_cast<std::size_t> (count); ++at)
+                gate[at] = 1.0f + 0.82f * W * (0.5f * fastTanh (3.2f * fastSin (kTwoPi * gate[at] * (10.0f + 38.0f * W))) - 0.5f);
+        else
+            std::fill_n (gate.begin(), count, 1.0f);
+
+        const float airWeight = (0.6f * O + 0.4f) * airGain (model);
+        runVectorised (
+            [&] [[gnu::always_inline]]
+            {
+                for (std::size_t at = 0; at < static_cast<std::size_t> (count); ++at)
+                {
+                    float shell = out[at];
+                    if (model == FrictionModel::VinylDrag)
+                        shell = popped[at] != 0.0f ? 0.85f * shell + pop[at] : 0.85f * shell;
+                    else if (model == FrictionModel::WireScrape)
+                        shell = 0.75f * shell + 0.35f * shell * fastSin (phase2[at]);
+
+                    const float air = airWeight * excitation[at];
+                    const float body = 0.78f * gate[at] * (0.82f * shell + air);
+                    out[at] = body + 0.78f * S * (hiss[at] - body);
+                }
+            });
     }
 } // namespace
 
-float renderFrictionCore (VoiceSample& s) noexcept
-{
-    const int model = s.voice.model;
-    return model == FrictionModel::NeedleScratch ? renderNeedleScratch (s) : renderRubbedBank (s, model);
-}
+const ChunkCore kRubbedBankCore{ gatherRubbedBank, finishRubbedBank };
 
 } // namespace Tindrel

@@ -1,5 +1,6 @@
 #include "VoiceModelIndex.h"
 #include "VoiceModels.h"
+#include "dsp/math/VectorDispatch.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,63 +32,103 @@ namespace
                 return { 0.04f * (1.0f - tension) + 0.015f, 1.0f };
         }
     }
+} // namespace
 
+float renderPureSubSineCore (VoiceSample& s) noexcept
+{
+    SubVoice& v = s.voice;
+    constexpr float attack = 0.0012f;
+    const float env = s.t < attack ? s.t / attack : flushToZero (std::exp (-(s.t - attack) / std::max (0.58f * s.D, 0.025f)));
+    s.adv (v.phase, s.f * (1.0f + (s.T + 0.15f) * s.e (0.014f * s.T + 0.004f)));
+    const float click = s.n <= 17 ? (0.55f * s.O + 0.35f) * (1.0f - s.age() / 18.0f) * fastSin (0.58f * s.age()) * 0.52f : 0.0f;
+    return (env * (fastSin (v.phase) + (0.22f * s.M + 0.14f) * fastSin (2.0f * v.phase)) * 0.96f + click) * 1.18f;
+}
+
+namespace
+{
     // Swept, frequency-modulated sine body with a three-mode shell.
-    float renderSweptBody (VoiceSample& s, int model) noexcept
+    void gatherSweptBody (VoiceSample& s, ChunkLanes& lanes, int i) noexcept
     {
         SubVoice& v = s.voice;
-        const float amp = s.e (std::max (0.52f * s.D, 0.022f));
+        const int model = v.model;
+        auto [amp, phase, phase2, modulatorDecay, pink, driveDecay, harmonicDecay] = coreLanes<7> (lanes);
+        const auto at = static_cast<std::size_t> (i);
+
+        amp[at] = s.e (std::max (0.52f * s.D, 0.022f));
         const float depth = 3.0f * s.T + 1.6f;
         const PitchSweep sweep = pitchSweepFor (model, s.T, s.D);
 
         float bodyFrequency = s.f * (1.0f + depth * sweep.depthFactor * s.e (std::max (sweep.timeConstant, 0.008f)));
         if (model == MassModel::RubberMembrane)
-            bodyFrequency *= 1.0f + fastSin (28.0f * s.t) * 0.14f * s.T * amp;
+            bodyFrequency *= 1.0f + fastSin (28.0f * s.t) * 0.14f * s.T * amp[at];
 
-        s.adv (v.phase, bodyFrequency);
+        phase[at] = s.adv (v.phase, bodyFrequency);
         const float modulatorRatio = model == MassModel::TectonicRumble ? 1.27f : 1.5f + 1.218f * (0.6f * s.M + 0.4f * s.W);
-        s.adv (v.phase2, bodyFrequency * modulatorRatio);
+        phase2[at] = s.adv (v.phase2, bodyFrequency * modulatorRatio);
+        modulatorDecay[at] = s.e (std::max (0.28f * s.D, 0.015f));
+        pink[at] = s.pink;
+        driveDecay[at] = s.e ((1.0f - s.T) * 0.007f + 0.003f);
+        harmonicDecay[at] = s.e (std::max (0.25f * s.D, 0.018f));
+    }
 
-        const float modIndex = 3.06f * (0.65f * s.W + 0.35f * s.M) + 0.14f;
-        float x = fastSin (fastSin (v.phase2) * s.e (std::max (0.28f * s.D, 0.015f)) * modIndex + v.phase);
+    void finishSweptBody (SubVoice& v, ChunkLanes& lanes, int count) noexcept
+    {
+        auto [amp, phase, phase2, modulatorDecay, pink, driveDecay, harmonicDecay] = coreLanes<7> (lanes);
+        ChunkLane& x = lanes.core[7];
+        ChunkLane& out = lanes.value;
+        const int model = v.model;
+        const float M = v.material, O = v.tone, S = v.signalWeight, W = v.warpWeight;
+        const std::int32_t startAge = v.age;
+        const float modIndex = 3.06f * (0.65f * W + 0.35f * M) + 0.14f;
+
+        runVectorised (
+            [&] [[gnu::always_inline]]
+            {
+                for (int i = 0; i < count; ++i)
+                {
+                    const auto at = static_cast<std::size_t> (i);
+                    x[at] = fastSin (fastSin (phase2[at]) * modulatorDecay[at] * modIndex + phase[at]);
+                    out[at] = 0.48f * pink[at] * driveDecay[at] + (startAge + i == 0 ? 1.1f : 0.0f);
+                }
+            });
 
         if (model == MassModel::TectonicRumble)
         {
             // Shares the output stage's tone state on purpose: the rumble's low-pass feeds the tone filter.
-            v.toneState = flushToZero (v.toneState + (2.2f * s.pink - v.toneState) * 0.06f);
-            x = 0.72f * x + (0.6f * s.M + 0.4f) * 0.85f * v.toneState;
+            float state = v.toneState;
+            for (std::size_t at = 0; at < static_cast<std::size_t> (count); ++at)
+            {
+                state = flushToZero (state + (2.2f * pink[at] - state) * 0.06f);
+                x[at] = 0.72f * x[at] + (0.6f * M + 0.4f) * 0.85f * state;
+            }
+            v.toneState = state;
         }
 
-        const float drive = 0.48f * s.pink * s.e ((1.0f - s.T) * 0.007f + 0.003f) + (s.isFirst() ? 1.1f : 0.0f);
-        const float shell = s.bank (drive, 3);
+        runModalBank (v, out, out, count, 3); // the drive becomes the shell
 
-        const float harmonic = s.e (std::max (0.25f * s.D, 0.018f)) * 0.22f * fastSin (2.0f * v.phase);
-        if (s.W > 0.18f)
-            x = fastSin ((1.0f + 3.6f * (s.W - 0.18f) * amp) * x);
-
+        const bool folded = W > 0.18f;
         const float shellGain = model == MassModel::HollowSub || model == MassModel::ChestThump ? 0.58f : 0.32f;
-        const float body = ((harmonic + x) * amp * 0.88f + (0.65f * s.O + 0.35f) * shell * shellGain) * 1.12f;
-        const float click = s.n < 10 ? 0.42f * (1.0f - s.age() / 10.0f) : 0.0f;
-        const float clean = 0.94f * amp * fastSin (v.phase) + s.O * click;
-        return body + 0.82f * s.S * (clean - body);
-    }
+        runVectorised (
+            [&] [[gnu::always_inline]]
+            {
+                for (int i = 0; i < count; ++i)
+                {
+                    const auto at = static_cast<std::size_t> (i);
+                    const float harmonic = harmonicDecay[at] * 0.22f * fastSin (2.0f * phase[at]);
+                    float body = x[at];
+                    if (folded)
+                        body = fastSin ((1.0f + 3.6f * (W - 0.18f) * amp[at]) * body);
 
-    float renderPureSubSine (VoiceSample& s) noexcept
-    {
-        SubVoice& v = s.voice;
-        constexpr float attack = 0.0012f;
-        const float env = s.t < attack ? s.t / attack : flushToZero (std::exp (-(s.t - attack) / std::max (0.58f * s.D, 0.025f)));
-        s.adv (v.phase, s.f * (1.0f + (s.T + 0.15f) * s.e (0.014f * s.T + 0.004f)));
-        const float click =
-            s.n <= 17 ? (0.55f * s.O + 0.35f) * (1.0f - s.age() / 18.0f) * fastSin (0.58f * s.age()) * 0.52f : 0.0f;
-        return (env * (fastSin (v.phase) + (0.22f * s.M + 0.14f) * fastSin (2.0f * v.phase)) * 0.96f + click) * 1.18f;
+                    body = ((harmonic + body) * amp[at] * 0.88f + (0.65f * O + 0.35f) * out[at] * shellGain) * 1.12f;
+                    const std::int32_t n = startAge + i;
+                    const float click = n < 10 ? 0.42f * (1.0f - static_cast<float> (n) / 10.0f) : 0.0f;
+                    const float clean = 0.94f * amp[at] * fastSin (phase[at]) + O * click;
+                    out[at] = body + 0.82f * S * (clean - body);
+                }
+            });
     }
 } // namespace
 
-float renderMassCore (VoiceSample& s) noexcept
-{
-    const int model = s.voice.model;
-    return model == MassModel::PureSubSine ? renderPureSubSine (s) : renderSweptBody (s, model);
-}
+const ChunkCore kSweptBodyCore{ gatherSweptBody, finishSweptBody };
 
 } // namespace Tindrel

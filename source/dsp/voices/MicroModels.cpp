@@ -1,5 +1,6 @@
 #include "VoiceModelIndex.h"
 #include "VoiceModels.h"
+#include "dsp/math/VectorDispatch.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,54 +24,89 @@ namespace
                 return s.f;
         }
     }
+} // namespace
 
+float renderDiracClickCore (VoiceSample& s) noexcept
+{
+    s.adv (s.voice.phase, s.f);
+    const float env = s.e (std::max (0.0012f + 0.0064f * s.D, 0.0007f));
+    const float impulse = s.n == 0 ? 1.25f : (s.n == 1 ? -0.75f : 0.0f);
+    return 0.92f * ((0.35f * s.M + 0.55f) * fastSin (s.voice.phase) * env + (0.55f * s.T + 0.45f) * impulse);
+}
+
+namespace
+{
     // Short taps through the five-mode bank and a held FM tone.
-    float renderTappedBank (VoiceSample& s, int model) noexcept
+    void gatherTappedBank (VoiceSample& s, ChunkLanes& lanes, int i) noexcept
     {
         SubVoice& v = s.voice;
-        const float burst = s.burst (1.45f, 4, [] (int) { return 0.28f; });
-        const float k = s.e (std::max (0.42f * s.D, 0.008f));
-        const float fc = carrierFrequency (s, model, k);
-        const float noiseGain = model == MicroModel::VinylStatic ? 0.14f : 0.03f;
-        const float shell = s.bank (noiseGain * s.w * k + burst, 5);
+        auto [burst, k, noise, phase, phase2, cleanDecay, fm, held] = coreLanes<8> (lanes);
+        const auto at = static_cast<std::size_t> (i);
 
-        s.adv (v.phase, std::max (fc, 60.0f));
-        s.adv (v.phase2, 2.71f * s.f);
-
-        float fm = fastSin (3.2f * s.W * fastSin (v.phase2) + v.phase);
-        const int holdPeriod = std::max (static_cast<int> (14.0f * s.W + 1.0f), 1);
-        if (v.holdCounter % holdPeriod == 0)
-            v.holdValue = fm;
-        ++v.holdCounter;
-        const float held = v.holdValue;
-        fm *= k;
-
-        float base = 0.0f;
-        if (model == MicroModel::VinylStatic)
-            base = 0.32f * s.w * k + 0.65f * burst + 0.6f * shell;
-        else if (model == MicroModel::WaterDroplet)
-            base = 0.92f * k * fastSin (v.phase) + 0.35f * shell;
-        else
-            base = 0.86f * shell + (0.75f * s.M + 0.25f) * 0.38f * k * fastSin (v.phase);
-
-        const float mixed = base + 0.85f * s.W * (0.82f * (fm + 0.72f * s.W * (held - fm)) + 0.52f * shell - base);
-        const float clean = 0.85f * s.e (std::max (0.18f * s.D, 0.002f)) * fastSin (v.phase) + (s.isFirst() ? 0.95f : 0.0f);
-        return mixed + 0.82f * s.S * (clean - mixed);
+        burst[at] = s.burst (1.45f, 4, [] (int) { return 0.28f; });
+        k[at] = s.e (std::max (0.42f * s.D, 0.008f));
+        noise[at] = s.w;
+        phase[at] = s.adv (v.phase, std::max (carrierFrequency (s, v.model, k[at]), 60.0f));
+        phase2[at] = s.adv (v.phase2, 2.71f * s.f);
+        cleanDecay[at] = s.e (std::max (0.18f * s.D, 0.002f));
     }
 
-    float renderDiracClick (VoiceSample& s) noexcept
+    void finishTappedBank (SubVoice& v, ChunkLanes& lanes, int count) noexcept
     {
-        s.adv (s.voice.phase, s.f);
-        const float env = s.e (std::max (0.0012f + 0.0064f * s.D, 0.0007f));
-        const float impulse = s.n == 0 ? 1.25f : (s.n == 1 ? -0.75f : 0.0f);
-        return 0.92f * ((0.35f * s.M + 0.55f) * fastSin (s.voice.phase) * env + (0.55f * s.T + 0.45f) * impulse);
+        auto [burst, k, noise, phase, phase2, cleanDecay, fm, held] = coreLanes<8> (lanes);
+        ChunkLane& out = lanes.value;
+        const int model = v.model;
+        const float M = v.material, S = v.signalWeight, W = v.warpWeight;
+        const std::int32_t startAge = v.age;
+
+        const float noiseGain = model == MicroModel::VinylStatic ? 0.14f : 0.03f;
+        runVectorised (
+            [&] [[gnu::always_inline]]
+            {
+                for (std::size_t at = 0; at < static_cast<std::size_t> (count); ++at)
+                {
+                    out[at] = noiseGain * noise[at] * k[at] + burst[at];
+                    fm[at] = fastSin (3.2f * W * fastSin (phase2[at]) + phase[at]);
+                }
+            });
+        runModalBank (v, out, out, count, 5); // the taps become the shell
+
+        // The counter and held value carry on from run to run, and the warp layer shares them.
+        const int holdPeriod = std::max (static_cast<int> (14.0f * W + 1.0f), 1);
+        int position = v.holdCounter % holdPeriod;
+        for (std::size_t at = 0; at < static_cast<std::size_t> (count); ++at)
+        {
+            v.holdValue = position == 0 ? fm[at] : v.holdValue;
+            held[at] = v.holdValue;
+            position = position + 1 == holdPeriod ? 0 : position + 1;
+        }
+        v.holdCounter += count;
+
+        runVectorised (
+            [&] [[gnu::always_inline]]
+            {
+                for (int i = 0; i < count; ++i)
+                {
+                    const auto at = static_cast<std::size_t> (i);
+                    const float shell = out[at];
+                    const float modulated = fm[at] * k[at];
+                    float base = 0.0f;
+                    if (model == MicroModel::VinylStatic)
+                        base = 0.32f * noise[at] * k[at] + 0.65f * burst[at] + 0.6f * shell;
+                    else if (model == MicroModel::WaterDroplet)
+                        base = 0.92f * k[at] * fastSin (phase[at]) + 0.35f * shell;
+                    else
+                        base = 0.86f * shell + (0.75f * M + 0.25f) * 0.38f * k[at] * fastSin (phase[at]);
+
+                    const float mixed =
+                        base + 0.85f * W * (0.82f * (modulated + 0.72f * W * (held[at] - modulated)) + 0.52f * shell - base);
+                    const float clean = 0.85f * cleanDecay[at] * fastSin (phase[at]) + (startAge + i == 0 ? 0.95f : 0.0f);
+                    out[at] = mixed + 0.82f * S * (clean - mixed);
+                }
+            });
     }
 } // namespace
 
-float renderMicroCore (VoiceSample& s) noexcept
-{
-    const int model = s.voice.model;
-    return model == MicroModel::DiracClick ? renderDiracClick (s) : renderTappedBank (s, model);
-}
+const ChunkCore kTappedBankCore{ gatherTappedBank, finishTappedBank };
 
 } // namespace Tindrel

@@ -1,6 +1,7 @@
 #include "VoiceModelIndex.h"
 #include "VoiceModels.h"
 #include "Waveguide.h"
+#include "dsp/math/VectorDispatch.h"
 
 #include <algorithm>
 #include <cmath>
@@ -35,49 +36,6 @@ namespace
             default:
                 return 0.52f;
         }
-    }
-
-    // Waveguide loop with a modal body (models 0..4).
-    float renderWaveguide (VoiceSample& s, int model) noexcept
-    {
-        SubVoice& v = s.voice;
-        const bool springTank = model == ResonatorModel::SpringTank;
-        float excitation = s.e ((1.0f - s.T) * 0.0057f + 0.0018f);
-        const float strike = springTank ? s.taps (1.4f) : (s.isFirst() ? 1.55f : 0.0f);
-        excitation *= s.pink;
-        const float shell = s.bank ((0.14f * s.T + 0.1f) * excitation + strike, 5);
-
-        float x = readDelayLine (v, loopLengthFor (s, model));
-        if (springTank || model == ResonatorModel::MetalPlate)
-        {
-            const float g = springTank ? 0.68f : 0.42f;
-            const float allpassOut = v.allpassState - g * x;
-            v.allpassState = flushToZero (x + g * allpassOut);
-            x = allpassOut;
-        }
-
-        v.loopFilterState = flushToZero (v.loopFilterState + (x - v.loopFilterState) * (0.62f * s.O + 0.24f));
-        float y = v.loopFilterState * v.delayFeedback;
-        if (model == ResonatorModel::HollowPipe)
-            y *= -0.96f; // inverting reflection: the pipe sounds an octave below the loop
-
-        const float injection = 0.65f * excitation + (s.n < 10 ? 1.0f - 0.08f * s.age() : 0.0f);
-        if (s.W > 0.18f)
-            y = softClip ((1.0f + 1.8f * s.W) * y);
-        writeDelayLine (v, 0.56f * injection + y);
-
-        const float k = bodyMixWeight (model);
-        float extra = 0.0f;
-        if (model == ResonatorModel::StruckGlass)
-        {
-            s.adv (v.phase, s.f);
-            extra = 0.32f * s.e (std::max (0.85f * s.D, 0.06f)) * fastSin (v.phase);
-        }
-        const float body = (0.92f * k * v.loopFilterState + (1.0f - 0.35f * k) * shell + extra) * 0.98f;
-
-        s.adv (v.phase2, s.f);
-        const float tone = 0.84f * s.e (std::max (0.45f * s.D, 0.018f)) * std::min (s.t / 0.002f, 1.0f) * fastSin (v.phase2);
-        return body + 0.86f * s.S * (tone - body);
     }
 
     // Normalised modal bank bowed by modulated pink noise.
@@ -126,20 +84,103 @@ namespace
     }
 } // namespace
 
+// Bowed bar and the pure models; the waveguides run staged.
 float renderResonatorCore (VoiceSample& s) noexcept
 {
-    const int model = s.voice.model;
-    switch (model)
+    switch (s.voice.model)
     {
-        case ResonatorModel::BowedBar:
-            return renderBowedBar (s);
         case ResonatorModel::EcgHeartbeat:
             return renderEcgHeartbeat (s);
         case ResonatorModel::PureTestTone:
             return renderPureTestTone (s);
         default:
-            return renderWaveguide (s, model);
+            return renderBowedBar (s);
     }
 }
+
+bool isWaveguideModel (int model) noexcept
+{
+    return model < ResonatorModel::BowedBar;
+}
+
+namespace
+{
+    // Waveguide loop with a modal body (models 0..4).
+    void gatherWaveguide (VoiceSample& s, ChunkLanes& lanes, int i) noexcept
+    {
+        SubVoice& v = s.voice;
+        const int model = v.model;
+        auto [excitation, strike, loopLength, glassPhase, glassDecay, phase2, toneDecay, time, loopFilter] = coreLanes<9> (lanes);
+        const auto at = static_cast<std::size_t> (i);
+
+        excitation[at] = s.e ((1.0f - s.T) * 0.0057f + 0.0018f) * s.pink;
+        strike[at] = model == ResonatorModel::SpringTank ? s.taps (1.4f) : (s.isFirst() ? 1.55f : 0.0f);
+        lanes.value[at] = (0.14f * s.T + 0.1f) * excitation[at] + strike[at]; // what strikes the bank
+        loopLength[at] = loopLengthFor (s, model);
+        if (model == ResonatorModel::StruckGlass)
+        {
+            glassPhase[at] = s.adv (v.phase, s.f);
+            glassDecay[at] = s.e (std::max (0.85f * s.D, 0.06f));
+        }
+        phase2[at] = s.adv (v.phase2, s.f);
+        toneDecay[at] = s.e (std::max (0.45f * s.D, 0.018f));
+        time[at] = s.t;
+    }
+
+    void finishWaveguide (SubVoice& v, ChunkLanes& lanes, int count) noexcept
+    {
+        auto [excitation, strike, loopLength, glassPhase, glassDecay, phase2, toneDecay, time, loopFilter] = coreLanes<9> (lanes);
+        ChunkLane& out = lanes.value;
+        const int model = v.model;
+        const float O = v.tone, S = v.signalWeight, W = v.warpWeight;
+        const std::int32_t startAge = v.age;
+
+        runModalBank (v, out, out, count, 5); // the strike becomes the shell
+
+        const bool allpassed = model == ResonatorModel::SpringTank || model == ResonatorModel::MetalPlate;
+        const float allpassGain = model == ResonatorModel::SpringTank ? 0.68f : 0.42f;
+        const float loopCoefficient = 0.62f * O + 0.24f;
+        const bool clipped = W > 0.18f;
+        for (int i = 0; i < count; ++i)
+        {
+            const auto at = static_cast<std::size_t> (i);
+            float x = readDelayLine (v, loopLength[at]);
+            if (allpassed)
+            {
+                const float allpassOut = v.allpassState - allpassGain * x;
+                v.allpassState = flushToZero (x + allpassGain * allpassOut);
+                x = allpassOut;
+            }
+
+            v.loopFilterState = flushToZero (v.loopFilterState + (x - v.loopFilterState) * loopCoefficient);
+            loopFilter[at] = v.loopFilterState;
+            float y = v.loopFilterState * v.delayFeedback;
+            if (model == ResonatorModel::HollowPipe)
+                y *= -0.96f; // inverting reflection: the pipe sounds an octave below the loop
+
+            const std::int32_t n = startAge + i;
+            const float injection = 0.65f * excitation[at] + (n < 10 ? 1.0f - 0.08f * static_cast<float> (n) : 0.0f);
+            if (clipped)
+                y = softClip ((1.0f + 1.8f * W) * y);
+            writeDelayLine (v, 0.56f * injection + y);
+        }
+
+        const float k = bodyMixWeight (model);
+        const bool glass = model == ResonatorModel::StruckGlass;
+        runVectorised (
+            [&] [[gnu::always_inline]]
+            {
+                for (std::size_t at = 0; at < static_cast<std::size_t> (count); ++at)
+                {
+                    const float extra = glass ? 0.32f * glassDecay[at] * fastSin (glassPhase[at]) : 0.0f;
+                    const float body = (0.92f * k * loopFilter[at] + (1.0f - 0.35f * k) * out[at] + extra) * 0.98f;
+                    const float tone = 0.84f * toneDecay[at] * std::min (time[at] / 0.002f, 1.0f) * fastSin (phase2[at]);
+                    out[at] = body + 0.86f * S * (tone - body);
+                }
+            });
+    }
+} // namespace
+
+const ChunkCore kWaveguideCore{ gatherWaveguide, finishWaveguide };
 
 } // namespace Tindrel

@@ -1,5 +1,6 @@
 #include "VoiceModelIndex.h"
 #include "VoiceModels.h"
+#include "dsp/math/VectorDispatch.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,63 +10,98 @@ namespace Tindrel
 
 namespace
 {
-    float extraTone (VoiceSample& s, int model, float shell) noexcept
+    // The second partial's phase and decay, in the order the model reads them.
+    void gatherExtraTone (VoiceSample& s, ChunkLane& phase2, ChunkLane& extraDecay, std::size_t at) noexcept
     {
         SubVoice& v = s.voice;
-        switch (model)
+        switch (v.model)
         {
             case SnapModel::GlassShard:
             case SnapModel::IceCrack:
-                s.adv (v.phase2, s.f * (2.8f + 2.4f * s.T));
-                return 0.55f * fastSin (v.phase2) * shell + 0.25f * s.w * s.e (0.018f);
+                phase2[at] = s.adv (v.phase2, s.f * (2.8f + 2.4f * s.T));
+                extraDecay[at] = s.e (0.018f);
+                break;
             case SnapModel::RimWhip:
-                s.adv (v.phase2, s.f * (0.8f + 3.2f * s.e (0.012f)));
-                return 0.65f * s.e (0.025f) * fastSin (v.phase2);
+                phase2[at] = s.adv (v.phase2, s.f * (0.8f + 3.2f * s.e (0.012f)));
+                extraDecay[at] = s.e (0.025f);
+                break;
             case SnapModel::PlasticPop:
             {
                 const float k = s.e (0.016f);
-                s.adv (v.phase2, s.f * (0.7f + 1.8f * (1.0f - k)));
-                return 0.72f * k * fastSin (v.phase2);
+                phase2[at] = s.adv (v.phase2, s.f * (0.7f + 1.8f * (1.0f - k)));
+                extraDecay[at] = k;
+                break;
             }
             default:
-                return 0.0f;
+                break;
         }
-    }
-
-    // Burst taps and noise through the five-mode bank.
-    float renderStruckBank (VoiceSample& s, int model) noexcept
-    {
-        SubVoice& v = s.voice;
-        const float burst = s.burst (1.4f, 11, [] (int d) { return (1.0f - static_cast<float> (d) / 12.0f) * 0.36f; });
-        const float noise = s.w * s.e (std::max ((0.34f * s.O + 0.24f) * s.D, 0.012f));
-        const float shell = s.bank ((0.06f * s.M + 0.04f) * noise + burst, 5);
-        const float x = extraTone (s, model, shell);
-
-        s.adv (v.phase, s.f * (1.5f + 2.9f * s.W));
-        const float ringing = 1.05f * fastSin (v.phase) * (0.85f * shell + 0.45f * noise) + 0.45f * shell;
-        const float dull = 0.26f * burst + 0.26f * noise + 0.88f * shell + x;
-        const float mixed = dull + 0.85f * s.W * (ringing - dull);
-        const float crack = (0.55f * burst + 0.48f * s.w * s.e (std::max (0.16f * s.D, 0.005f))) * (0.5f * s.O + 0.5f) * 1.05f;
-        return mixed + 0.78f * s.S * (crack - mixed);
-    }
-
-    float renderOpticalScratch (VoiceSample& s) noexcept
-    {
-        SubVoice& v = s.voice;
-        const float env = s.e (std::max (0.32f * s.D, 0.008f));
-        s.adv (v.phase, s.f * (1.6f + 4.5f * s.e (0.0045f)));
-        const float p = env * (0.55f * fastSin (v.phase) + 0.45f * s.w);
-        const float highPassed = p - 0.86f * v.lastNoise;
-        v.lastNoise = p;
-        const float click = s.n < 6 ? 0.605f * (1.0f - s.age() / 6.0f) : 0.0f;
-        return (0.88f * highPassed + click) * 1.05f;
     }
 } // namespace
 
-float renderSnapCore (VoiceSample& s) noexcept
+float renderOpticalScratchCore (VoiceSample& s) noexcept
 {
-    const int model = s.voice.model;
-    return model == SnapModel::OpticalScratch ? renderOpticalScratch (s) : renderStruckBank (s, model);
+    SubVoice& v = s.voice;
+    const float env = s.e (std::max (0.32f * s.D, 0.008f));
+    s.adv (v.phase, s.f * (1.6f + 4.5f * s.e (0.0045f)));
+    const float p = env * (0.55f * fastSin (v.phase) + 0.45f * s.w);
+    const float highPassed = p - 0.86f * v.lastNoise;
+    v.lastNoise = p;
+    const float click = s.n < 6 ? 0.605f * (1.0f - s.age() / 6.0f) : 0.0f;
+    return (0.88f * highPassed + click) * 1.05f;
 }
+
+namespace
+{
+    // Burst taps and noise through the five-mode bank.
+    void gatherStruckBank (VoiceSample& s, ChunkLanes& lanes, int i) noexcept
+    {
+        SubVoice& v = s.voice;
+        auto [burst, noise, white, phase, phase2, extraDecay, crackDecay] = coreLanes<7> (lanes);
+        const auto at = static_cast<std::size_t> (i);
+
+        burst[at] = s.burst (1.4f, 11, [] (int d) { return (1.0f - static_cast<float> (d) / 12.0f) * 0.36f; });
+        white[at] = s.w;
+        noise[at] = s.w * s.e (std::max ((0.34f * s.O + 0.24f) * s.D, 0.012f));
+        lanes.value[at] = (0.06f * s.M + 0.04f) * noise[at] + burst[at]; // what strikes the bank
+        gatherExtraTone (s, phase2, extraDecay, at);
+        phase[at] = s.adv (v.phase, s.f * (1.5f + 2.9f * s.W));
+        crackDecay[at] = s.e (std::max (0.16f * s.D, 0.005f));
+    }
+
+    void finishStruckBank (SubVoice& v, ChunkLanes& lanes, int count) noexcept
+    {
+        auto [burst, noise, white, phase, phase2, extraDecay, crackDecay] = coreLanes<7> (lanes);
+        ChunkLane& out = lanes.value;
+        const int model = v.model;
+        const float O = v.tone, S = v.signalWeight, W = v.warpWeight;
+
+        runModalBank (v, out, out, count, 5); // the strike becomes the shell
+
+        const bool glassy = model == SnapModel::GlassShard || model == SnapModel::IceCrack;
+        const float extraGain = model == SnapModel::RimWhip ? 0.65f : 0.72f;
+        const bool extra = model != SnapModel::DryTwig;
+        runVectorised (
+            [&] [[gnu::always_inline]]
+            {
+                for (std::size_t at = 0; at < static_cast<std::size_t> (count); ++at)
+                {
+                    const float shell = out[at];
+                    float x = 0.0f;
+                    if (glassy)
+                        x = 0.55f * fastSin (phase2[at]) * shell + 0.25f * white[at] * extraDecay[at];
+                    else if (extra)
+                        x = extraGain * extraDecay[at] * fastSin (phase2[at]);
+
+                    const float ringing = 1.05f * fastSin (phase[at]) * (0.85f * shell + 0.45f * noise[at]) + 0.45f * shell;
+                    const float dull = 0.26f * burst[at] + 0.26f * noise[at] + 0.88f * shell + x;
+                    const float mixed = dull + 0.85f * W * (ringing - dull);
+                    const float crack = (0.55f * burst[at] + 0.48f * white[at] * crackDecay[at]) * (0.5f * O + 0.5f) * 1.05f;
+                    out[at] = mixed + 0.78f * S * (crack - mixed);
+                }
+            });
+    }
+} // namespace
+
+const ChunkCore kStruckBankCore{ gatherStruckBank, finishStruckBank };
 
 } // namespace Tindrel

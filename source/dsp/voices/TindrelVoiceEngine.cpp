@@ -76,13 +76,10 @@ void TindrelVoiceEngine::renderSpan (int frames, int activeVoiceCount, const std
             mixRun (v, vp, rendered);
     }
 
-    for (std::size_t slot = 0; slot < meters.size(); ++slot)
-    {
-        float meter = meters[slot];
-        for (std::size_t i = 0; i < length; ++i)
-            meter = std::max (flushToZero (meter * kMeterDecay), slotPeaks[slot][i]);
-        meters[slot] = meter;
-    }
+    // Sample by sample across the slots: each meter's fall is a chain, and the slots' chains run side by side.
+    for (std::size_t i = 0; i < length; ++i)
+        for (std::size_t slot = 0; slot < meters.size(); ++slot)
+            meters[slot] = std::max (flushToZero (meters[slot] * kMeterDecay), slotPeaks[slot][i]);
 }
 
 void TindrelVoiceEngine::mixRun (const SubVoice& v, const VoiceParams& vp, int frames) noexcept

@@ -1,8 +1,12 @@
 #include "TindrelVoiceEngine.h"
+#include "VoiceChunk.h"
 #include "VoiceModelIndex.h"
 #include "VoiceModels.h"
 
+#include "dsp/math/VectorDispatch.h"
+
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace Tindrel
@@ -34,97 +38,269 @@ namespace
         return c + ((1.15f * body + 0.32f * c + 0.14f * s.e (0.035f) * s.pink) - c) * std::min (0.85f * share, 0.85f);
     }
 
-    // Other models: pull towards a clean decaying sine with a click.
-    float applySignalLayer (VoiceSample& s, float c) noexcept
+    using CoreRecipe = float (*) (VoiceSample&) noexcept;
+
+    template <CoreRecipe recipe>
+    void gatherWhole (VoiceSample& s, ChunkLanes& lanes, int i) noexcept
     {
-        if (s.S <= 0.06f)
-            return c;
-        s.adv (s.voice.layerPhase, s.f);
-        const float tau = std::max ((0.55f - 0.37f * s.S) * s.D, 0.008f);
-        const float click = s.n < 8 ? (1.0f - s.age() / 8.0f) * 0.75f : 0.0f;
-        const float clickWeight = isMass (s) ? 0.35f : 0.65f;
-        return c + 0.86f * s.S * (fastSin (s.voice.layerPhase) * s.e (tau) * 0.88f + click * clickWeight - c);
+        lanes.value[static_cast<std::size_t> (i)] = recipe (s);
+    }
+
+    void finishNothing (SubVoice&, ChunkLanes&, int) noexcept {}
+
+    // A core that works each sample whole.
+    template <CoreRecipe recipe>
+    constexpr ChunkCore kSampleCore{ gatherWhole<recipe>, finishNothing };
+
+    float signalDecayTime (const SubVoice& v) noexcept
+    {
+        return std::max ((0.55f - 0.37f * v.signalWeight) * v.decayTime, 0.008f);
+    }
+
+    // The signal layer's decay and the ring's frequency follow the core's
+    // decays in the hit's decay order; their phases and sines are worked later
+    // across the chunk.
+    void gatherSignalLayer (VoiceSample& s, ChunkLanes& lanes, int i) noexcept
+    {
+        lanes.signalDecay[static_cast<std::size_t> (i)] = s.e (signalDecayTime (s.voice));
+    }
+
+    void gatherRingFrequency (VoiceSample& s, ChunkLanes& lanes, int i) noexcept
+    {
+        const bool mass = isMass (s);
+        float ringFrequency = (1.0f + 0.55f * s.W * s.e (0.045f)) * s.f * (mass ? 1.618f : 1.73f + 2.14f * s.W);
+        ringFrequency = ringFrequency < 48.0f ? 48.0f : std::min (ringFrequency, 0.36f * s.sr);
+        lanes.ringPhase[static_cast<std::size_t> (i)] = ringFrequency;
+    }
+
+    // The signal and warp layers turn one phase, the signal step first; the
+    // ring lane holds each frequency until here and each phase after.
+    void advanceLayerPhase (SubVoice& v, float sampleRate, ChunkLanes& lanes, int count, bool signal, bool warp) noexcept
+    {
+        if (warp)
+            runVectorised (
+                [&] [[gnu::always_inline]]
+                {
+                    for (std::size_t at = 0; at < static_cast<std::size_t> (count); ++at)
+                        lanes.ringPhase[at] = kTwoPi * lanes.ringPhase[at] / sampleRate;
+                });
+
+        const float signalStep = kTwoPi * v.frequency / sampleRate;
+        float phase = v.layerPhase;
+        for (std::size_t at = 0; at < static_cast<std::size_t> (count); ++at)
+        {
+            if (signal)
+                phase = lanes.signalPhase[at] = wrapPhase (phase + signalStep);
+            if (warp)
+                phase = lanes.ringPhase[at] = wrapPhase (phase + lanes.ringPhase[at]);
+        }
+        v.layerPhase = phase;
+    }
+
+    bool hasSignalLayer (const SubVoice& v) noexcept
+    {
+        return v.signalWeight > 0.06f;
+    }
+    bool hasWarpLayer (const SubVoice& v) noexcept
+    {
+        return v.warpWeight > 0.05f;
+    }
+    bool hasHold (const SubVoice& v) noexcept
+    {
+        return hasWarpLayer (v) && v.role != roleIndex (VoiceRole::Mass) && v.warpWeight > 0.2f;
+    }
+
+    // Cores that read what a later stage wrote the sample before (the rumble's
+    // low-pass is the tone stage's state; some cores share the warp layer's
+    // held value) run one sample per chunk.
+    bool coreReadsLaterStages (const SubVoice& v) noexcept
+    {
+        if (v.role == roleIndex (VoiceRole::Mass))
+            return v.model == MassModel::TectonicRumble;
+        if (!hasHold (v))
+            return false;
+        if (v.role == roleIndex (VoiceRole::Micro))
+            return v.model != MicroModel::DiracClick;
+        return v.role == roleIndex (VoiceRole::Anomaly) &&
+               (v.model == AnomalyModel::DataCrackle || v.model == AnomalyModel::GranularBurst);
+    }
+
+    template <const ChunkCore& core, bool pure>
+    void renderCores (SubVoice& v, float sampleRate, ChunkLanes& lanes, int count) noexcept
+    {
+        const std::int32_t startAge = v.age;
+        const bool signal = !pure && hasSignalLayer (v);
+        const bool warp = hasWarpLayer (v);
+        for (int i = 0; i < count; ++i)
+        {
+            v.age = startAge + i;
+            VoiceSample s (v, sampleRate);
+            core.gather (s, lanes, i);
+            if constexpr (pure)
+                lanes.value[static_cast<std::size_t> (i)] = applyFoleyLayer (s, lanes.value[static_cast<std::size_t> (i)]);
+            else if (signal)
+                gatherSignalLayer (s, lanes, i);
+            if (warp)
+                gatherRingFrequency (s, lanes, i);
+            lanes.pinkAfter[static_cast<std::size_t> (i)] = v.pinkState;
+        }
+        v.age = startAge;
+        advanceLayerPhase (v, sampleRate, lanes, count, signal, warp);
+        core.finish (v, lanes, count);
+    }
+
+    // Other models: pull towards a clean decaying sine with a click.
+    void applySignalLayer (const SubVoice& v, ChunkLanes& lanes, int count) noexcept
+    {
+        const float S = v.signalWeight;
+        const float clickWeight = v.role == roleIndex (VoiceRole::Mass) ? 0.35f : 0.65f;
+        const std::int32_t startAge = v.age;
+        runVectorised (
+            [&] [[gnu::always_inline]]
+            {
+                for (int i = 0; i < count; ++i)
+                {
+                    const std::int32_t n = startAge + i;
+                    const float click = n < 8 ? (1.0f - static_cast<float> (n) / 8.0f) * 0.75f : 0.0f;
+                    const float c = lanes.value[static_cast<std::size_t> (i)];
+                    const float tone = fastSin (lanes.signalPhase[static_cast<std::size_t> (i)]) *
+                                       lanes.signalDecay[static_cast<std::size_t> (i)] * 0.88f;
+                    lanes.value[static_cast<std::size_t> (i)] = c + 0.86f * S * (tone + click * clickWeight - c);
+                }
+            });
+    }
+
+    // Every holdPeriod-th sample of the hit is held; the counter carries on from run to run.
+    void applyHold (SubVoice& v, ChunkLanes& lanes, int count) noexcept
+    {
+        const float W = v.warpWeight;
+        const int holdPeriod = std::max (static_cast<int> (26.0f * W * W + 2.0f), 2);
+        const float pull = 0.95f * (W - 0.2f);
+        int position = v.holdCounter % holdPeriod;
+        float held = v.holdValue;
+        for (int i = 0; i < count; ++i)
+        {
+            float& g = lanes.warped[static_cast<std::size_t> (i)];
+            held = position == 0 ? g : held;
+            position = position + 1 == holdPeriod ? 0 : position + 1;
+            g += pull * (held - g);
+        }
+        v.holdValue = held;
+        v.holdCounter += count;
     }
 
     // Wavefolding, ring modulation and (above 0.2, except Mass) sample-and-hold.
-    float applyWarpLayer (VoiceSample& s, float c) noexcept
+    void applyWarpLayer (SubVoice& v, ChunkLanes& lanes, int count) noexcept
     {
-        if (s.W <= 0.05f)
-            return c;
-        SubVoice& v = s.voice;
-        const bool mass = isMass (s);
-        const float fold = fastSin ((6.2f * s.W * s.W + 1.0f) * c);
-
-        float ringFrequency = (1.0f + 0.55f * s.W * s.e (0.045f)) * s.f * (mass ? 1.618f : 1.73f + 2.14f * s.W);
-        ringFrequency = ringFrequency < 48.0f ? 48.0f : std::min (ringFrequency, 0.36f * s.sr);
-        s.adv (v.layerPhase, ringFrequency);
-
+        const float W = v.warpWeight;
+        const bool mass = v.role == roleIndex (VoiceRole::Mass);
+        const float foldDrive = 6.2f * W * W + 1.0f;
         const float ringDepth = mass ? 0.35f : 0.78f;
-        float g = fold + ringDepth * s.W * ((0.85f * fastSin (v.layerPhase) + 0.45f) * fold - fold);
+        runVectorised (
+            [&] [[gnu::always_inline]]
+            {
+                for (int i = 0; i < count; ++i)
+                {
+                    const float fold = fastSin (foldDrive * lanes.value[static_cast<std::size_t> (i)]);
+                    const float ring = fastSin (lanes.ringPhase[static_cast<std::size_t> (i)]);
+                    lanes.warped[static_cast<std::size_t> (i)] = fold + ringDepth * W * ((0.85f * ring + 0.45f) * fold - fold);
+                }
+            });
 
-        if (!mass && s.W > 0.2f)
+        if (hasHold (v))
+            applyHold (v, lanes, count);
+
+        const float mix = std::min (1.05f * W, 0.96f);
+        for (int i = 0; i < count; ++i)
         {
-            const int holdPeriod = std::max (static_cast<int> (26.0f * s.W * s.W + 2.0f), 2);
-            if (v.holdCounter % holdPeriod == 0)
-                v.holdValue = g;
-            ++v.holdCounter;
-            g += 0.95f * (s.W - 0.2f) * (v.holdValue - g);
-        }
-        return c + (0.92f * g - c) * std::min (1.05f * s.W, 0.96f);
-    }
-
-    float applyToneStage (VoiceSample& s, float c) noexcept
-    {
-        SubVoice& v = s.voice;
-        const float coefficient = std::clamp (0.82f * s.O + 0.14f, 0.06f, 0.98f);
-        v.toneState = flushToZero (v.toneState + (c - v.toneState) * coefficient);
-        const float y = (v.toneState + 1.35f * s.O * (c - v.toneState)) * s.V * 1.15f;
-        return softClip (y);
-    }
-
-    void advanceEnvelope (SubVoice& v, float out) noexcept
-    {
-        v.envelope = std::max (0.9985f * v.envelope, std::fabs (out));
-        const int previousAge = v.age++;
-        if (v.age >= v.maxSamples || (previousAge >= kSilenceGraceSamples && v.envelope < kSilenceThreshold))
-        {
-            v.active = false;
-            v.envelope = 0.0f;
+            float& c = lanes.value[static_cast<std::size_t> (i)];
+            c = c + (0.92f * lanes.warped[static_cast<std::size_t> (i)] - c) * mix;
         }
     }
 
-    using CoreRecipe = float (*) (VoiceSample&) noexcept;
-
-    template <CoreRecipe core, bool pure>
-    float renderSample (SubVoice& voice, float sampleRate) noexcept
+    void applyToneStage (SubVoice& v, ChunkLanes& lanes, int count) noexcept
     {
-        VoiceSample s (voice, sampleRate);
-        float c = core (s);
-        c = pure ? applyFoleyLayer (s, c) : applySignalLayer (s, c);
-        c = applyWarpLayer (s, c);
-        const float out = applyToneStage (s, c);
-        advanceEnvelope (voice, out);
-        return out;
+        const float O = v.tone;
+        const float coefficient = std::clamp (0.82f * O + 0.14f, 0.06f, 0.98f);
+        float state = v.toneState;
+        for (int i = 0; i < count; ++i)
+        {
+            float& c = lanes.value[static_cast<std::size_t> (i)];
+            state = flushToZero (state + (c - state) * coefficient);
+            c = (state + 1.35f * O * (c - state)) * v.velocity * 1.15f;
+        }
+        v.toneState = state;
+        runVectorised (
+            [&] [[gnu::always_inline]]
+            {
+                for (int i = 0; i < count; ++i)
+                    lanes.value[static_cast<std::size_t> (i)] = softClip (lanes.value[static_cast<std::size_t> (i)]);
+            });
+    }
+
+    // Copies the chunk out up to the sample the hit falls silent or runs out
+    // on; the samples the cores worked beyond it leave only the pink state
+    // behind for the next hit, and that is put back.
+    int finishChunk (SubVoice& v, const ChunkLanes& lanes, float* out, int count) noexcept
+    {
+        float envelope = v.envelope;
+        for (int i = 0; i < count; ++i)
+        {
+            const float sample = lanes.value[static_cast<std::size_t> (i)];
+            out[i] = sample;
+            envelope = std::max (0.9985f * envelope, std::fabs (sample));
+            const int previousAge = v.age++;
+            if (v.age >= v.maxSamples || (previousAge >= kSilenceGraceSamples && envelope < kSilenceThreshold))
+            {
+                v.active = false;
+                v.envelope = 0.0f;
+                v.pinkState = lanes.pinkAfter[static_cast<std::size_t> (i)];
+                return i + 1;
+            }
+        }
+        v.envelope = envelope;
+        return count;
+    }
+
+    template <const ChunkCore& core, bool pure>
+    int renderChunk (SubVoice& v, float sampleRate, float* out, int count) noexcept
+    {
+        ChunkLanes lanes;
+        renderCores<core, pure> (v, sampleRate, lanes, count);
+        if (!pure && hasSignalLayer (v))
+            applySignalLayer (v, lanes, count);
+        if (hasWarpLayer (v))
+            applyWarpLayer (v, lanes, count);
+        applyToneStage (v, lanes, count);
+        return finishChunk (v, lanes, out, count);
     }
 
     // The role and layer choice are fixed for a hit, so a run resolves them once.
-    template <CoreRecipe core, bool pure>
+    template <const ChunkCore& core, bool pure>
     int renderRun (SubVoice& voice, float sampleRate, float* out, int frames) noexcept
     {
-        for (int i = 0; i < frames; ++i)
+        const int chunkFrames = coreReadsLaterStages (voice) ? 1 : kChunkFrames;
+        int done = 0;
+        while (done < frames && voice.active)
         {
-            out[i] = renderSample<core, pure> (voice, sampleRate);
-            if (!voice.active)
-                return i + 1;
+            const int count = std::min ({ frames - done, chunkFrames, std::max (voice.maxSamples - voice.age, 1) });
+            done += renderChunk<core, pure> (voice, sampleRate, out + done, count);
         }
-        return frames;
+        return done;
     }
 
-    template <CoreRecipe core>
+    // Pure models run the first core, the others the second.
+    template <const ChunkCore& pureCore, const ChunkCore& layeredCore>
     int renderRunOf (SubVoice& voice, float sampleRate, float* out, int frames) noexcept
     {
-        return isPureModel (voice.role, voice.model) ? renderRun<core, true> (voice, sampleRate, out, frames)
-                                                     : renderRun<core, false> (voice, sampleRate, out, frames);
+        return isPureModel (voice.role, voice.model) ? renderRun<pureCore, true> (voice, sampleRate, out, frames)
+                                                     : renderRun<layeredCore, false> (voice, sampleRate, out, frames);
+    }
+
+    template <CoreRecipe recipe>
+    int renderRunOf (SubVoice& voice, float sampleRate, float* out, int frames) noexcept
+    {
+        return renderRunOf<kSampleCore<recipe>, kSampleCore<recipe>> (voice, sampleRate, out, frames);
     }
 } // namespace
 
@@ -141,15 +317,17 @@ int TindrelVoiceEngine::renderSubVoiceRun (SubVoice& voice, float* out, int fram
     switch (voice.role)
     {
         case roleIndex (VoiceRole::Mass):
-            return renderRunOf<renderMassCore> (voice, sr, out, frames);
+            return renderRunOf<kSampleCore<renderPureSubSineCore>, kSweptBodyCore> (voice, sr, out, frames);
         case roleIndex (VoiceRole::Snap):
-            return renderRunOf<renderSnapCore> (voice, sr, out, frames);
+            return renderRunOf<kSampleCore<renderOpticalScratchCore>, kStruckBankCore> (voice, sr, out, frames);
         case roleIndex (VoiceRole::Micro):
-            return renderRunOf<renderMicroCore> (voice, sr, out, frames);
+            return renderRunOf<kSampleCore<renderDiracClickCore>, kTappedBankCore> (voice, sr, out, frames);
         case roleIndex (VoiceRole::Resonator):
-            return renderRunOf<renderResonatorCore> (voice, sr, out, frames);
+            // The waveguide models are never pure.
+            return isWaveguideModel (voice.model) ? renderRun<kWaveguideCore, false> (voice, sr, out, frames)
+                                                  : renderRunOf<renderResonatorCore> (voice, sr, out, frames);
         case roleIndex (VoiceRole::Friction):
-            return renderRunOf<renderFrictionCore> (voice, sr, out, frames);
+            return renderRunOf<kSampleCore<renderNeedleScratchCore>, kRubbedBankCore> (voice, sr, out, frames);
         case roleIndex (VoiceRole::Anomaly):
             return renderRunOf<renderAnomalyCore> (voice, sr, out, frames);
         default:

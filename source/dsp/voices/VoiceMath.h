@@ -14,6 +14,12 @@ namespace Tindrel
 constexpr float kTwoPi = 6.28318530717958647692f;
 constexpr float kPi = 3.14159265358979323846f;
 
+// A phase just past a full turn, brought back by one turn.
+inline float wrapPhase (float phase) noexcept
+{
+    return phase > kTwoPi ? phase - kTwoPi : phase;
+}
+
 // Offline renders run without the processor's flush-to-zero guard, and a
 // float resonator can also hover in a limit cycle just above the subnormal
 // range; anything 600 dB below full scale is therefore cut to zero.

@@ -62,11 +62,11 @@ struct VoiceSample
         return flushToZero (static_cast<float> (d.value));
     }
 
+    float phaseStep (float hz) const noexcept { return kTwoPi * hz / sr; }
+
     float adv (float& phase, float hz) const noexcept
     {
-        phase += kTwoPi * hz / sr;
-        if (phase > kTwoPi)
-            phase -= kTwoPi;
+        phase = wrapPhase (phase + phaseStep (hz));
         return phase;
     }
 

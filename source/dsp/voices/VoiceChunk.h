@@ -1,0 +1,54 @@
+#pragma once
+
+// A chunk of one sub-voice's run, worked stage after stage: first what each
+// sample carries over from the one before (noise, decays, phases), one sample
+// after another, then the rest across the whole chunk, so that samples that do
+// not wait on each other are worked side by side.
+
+#include <array>
+#include <tuple>
+#include <utility>
+
+#include "SubVoice.h"
+
+namespace Tindrel
+{
+
+constexpr int kChunkFrames = 64;
+
+using ChunkLane = std::array<float, kChunkFrames>;
+
+struct ChunkLanes
+{
+    ChunkLane value;                                          // the sample, stage after stage
+    ChunkLane signalPhase, signalDecay;                       // the signal layer's sine
+    ChunkLane ringPhase, warped;                              // the warp layer
+    std::array<std::array<float, 3>, kChunkFrames> pinkAfter; // the pink state after each sample
+    std::array<ChunkLane, 10> core;                           // what a staged core keeps between its passes
+};
+
+// The first count core lanes, for a structured binding that names them.
+template <std::size_t count>
+auto coreLanes (ChunkLanes& lanes) noexcept
+{
+    return [&]<std::size_t... lane> (std::index_sequence<lane...>)
+    {
+        return std::tie (lanes.core[lane]...);
+    }
+    (std::make_index_sequence<count>{});
+}
+
+// Drives modes 0..modeCount-1 with each input sample and writes their sums.
+inline void runModalBank (SubVoice& voice, const ChunkLane& input, ChunkLane& output, int frames, int modeCount) noexcept
+{
+    for (int i = 0; i < frames; ++i)
+    {
+        const auto at = static_cast<std::size_t> (i);
+        float sum = 0.0f;
+        for (int k = 0; k < modeCount; ++k)
+            sum += voice.modes[static_cast<std::size_t> (k)].process (input[at]);
+        output[at] = sum;
+    }
+}
+
+} // namespace Tindrel
