@@ -1,6 +1,7 @@
 #include "PluginEditor.h"
 
 #include "EditorKnobFields.h"
+#include "QueuedWindowEvents.h"
 #include "StandaloneAppHooks.h"
 #include "ui/theme/EditorKnobTable.h"
 #include "ui/theme/ThemePalette.h"
@@ -369,6 +370,7 @@ void TindrelAudioProcessorEditor::setWorkspaceView (int view)
 
 void TindrelAudioProcessorEditor::timerCallback()
 {
+    deliverQueuedWindowEvents();
     drainMidiUiActions();
 
     if (processorRef.getUpdateManager().changeCounter.load() != lastUpdateCounter)
