@@ -84,9 +84,16 @@ void TindrelAudioProcessorEditor::offerToSaveRecordedTake (const juce::File& tak
     // and so keeps its take in the recordings folder.
     auto pending = std::make_shared<PendingRecordedTake> (take, TindrelAudioProcessor::getRecordingsDirectory());
     recordingChooser = std::make_unique<juce::FileChooser> ("Save Recorded Audio (24-bit WAV)", suggested, "*.wav");
-    // The handler holds only the take, so it is safe after the editor is gone.
-    recordingChooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles |
-                                       juce::FileBrowserComponent::warnAboutOverwriting,
-                                   [pending] (const juce::FileChooser& chooser) { pending->answer (chooser.getResult()); });
+    // The handler holds the take and a weak editor, so it is safe after the editor is gone.
+    recordingChooser->launchAsync (
+        juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles |
+            juce::FileBrowserComponent::warnAboutOverwriting,
+        [pending, editor = juce::Component::SafePointer<juce::Component> (this)] (const juce::FileChooser& chooser)
+        {
+            // The dialog's window took the keyboard; the editor takes it back for its shortcuts.
+            if (editor != nullptr && editor->isShowing())
+                editor->grabKeyboardFocus();
+            pending->answer (chooser.getResult());
+        });
 }
 } // namespace Tindrel

@@ -225,4 +225,23 @@ TEST_F (EditorOnDesktop, ExportPopoverTakesTheKeysBackWhenItsSaveDialogCloses)
     EXPECT_FALSE (popover.isVisible());
     EXPECT_TRUE (editor->hasKeyboardFocus (false));
 }
+
+// After a take's save dialog closes the editor has the keyboard again, for its shortcuts.
+TEST_F (EditorOnDesktop, TheEditorTakesTheKeysBackWhenATakesSaveDialogCloses)
+{
+    editor->toggleRecordWithSaveDialog();
+    runBlocks (8);
+    editor->toggleRecordWithSaveDialog();
+    ASSERT_TRUE (pumpUntil (
+        []
+        {
+            auto* dialog = openSaveDialog();
+            return dialog != nullptr && dialog->hasKeyboardFocus (true);
+        },
+        3000));
+
+    typeKey (escapeKey); // cancels the dialog
+    ASSERT_TRUE (pumpUntil ([] { return openSaveDialog() == nullptr; }, 3000));
+    EXPECT_TRUE (pumpUntil ([&] { return editor->hasKeyboardFocus (true); }, 1000));
+}
 } // namespace
