@@ -7,7 +7,9 @@ using namespace EditorTesting;
 // changing asks for no painting at all, and a playing one only for its moving parts.
 namespace
 {
-struct EditorRepaint : EditorFixture, ::testing::WithParamInterface<int>
+// The parameter base first: behind the fixture, whose processor is held by value, its
+// offset would be large enough for UBSan to take its vtable pointer for a bad one.
+struct EditorRepaint : ::testing::WithParamInterface<int>, EditorFixture
 {
     // Shown, as in a host's window, so that every repaint request reaches the editor.
     void SetUp() override
