@@ -23,6 +23,7 @@ struct ChunkLanes
     ChunkLane value;                                          // the sample, stage after stage
     ChunkLane signalPhase, signalDecay;                       // the signal layer's sine
     ChunkLane ringPhase, warped;                              // the warp layer
+    ChunkLane coreHeld;                                       // the held value each sample's core left
     std::array<std::array<float, 3>, kChunkFrames> pinkAfter; // the pink state after each sample
     std::array<ChunkLane, 10> core;                           // what a staged core keeps between its passes
 };

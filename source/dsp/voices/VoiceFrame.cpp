@@ -110,9 +110,22 @@ namespace
         return hasWarpLayer (v) && v.role != roleIndex (VoiceRole::Mass) && v.warpWeight > 0.2f;
     }
 
+    int holdPeriod (const SubVoice& v) noexcept
+    {
+        const float W = v.warpWeight;
+        return std::max (static_cast<int> (26.0f * W * W + 2.0f), 2);
+    }
+
+    // The granular core sets the held value itself and reads it for its pitch,
+    // so the warp layer's hold follows what the core left at each sample.
+    bool coreSharesHeldValue (const SubVoice& v) noexcept
+    {
+        return hasHold (v) && v.role == roleIndex (VoiceRole::Anomaly) && v.model == AnomalyModel::GranularBurst;
+    }
+
     // Cores that read what a later stage wrote the sample before (the rumble's
     // low-pass is the tone stage's state; some cores share the warp layer's
-    // held value) run one sample per chunk.
+    // hold counter) run one sample per chunk.
     bool coreReadsLaterStages (const SubVoice& v) noexcept
     {
         if (v.role == roleIndex (VoiceRole::Mass))
@@ -121,8 +134,19 @@ namespace
             return false;
         if (v.role == roleIndex (VoiceRole::Micro))
             return v.model != MicroModel::DiracClick;
-        return v.role == roleIndex (VoiceRole::Anomaly) &&
-               (v.model == AnomalyModel::DataCrackle || v.model == AnomalyModel::GranularBurst);
+        return v.role == roleIndex (VoiceRole::Anomaly) && v.model == AnomalyModel::DataCrackle;
+    }
+
+    // A core that shares the held value reads a newly held sample only from the
+    // sample after it, so its chunks end on each held sample.
+    int chunkFramesFor (const SubVoice& v) noexcept
+    {
+        if (coreReadsLaterStages (v))
+            return 1;
+        if (!coreSharesHeldValue (v))
+            return kChunkFrames;
+        const int period = holdPeriod (v);
+        return std::min ((period - v.holdCounter % period) % period + 1, kChunkFrames);
     }
 
     template <const ChunkCore& core, bool pure>
@@ -143,6 +167,7 @@ namespace
             if (warp)
                 gatherRingFrequency (s, lanes, i);
             lanes.pinkAfter[static_cast<std::size_t> (i)] = v.pinkState;
+            lanes.coreHeld[static_cast<std::size_t> (i)] = v.holdValue;
         }
         v.age = startAge;
         advanceLayerPhase (v, sampleRate, lanes, count, signal, warp);
@@ -173,16 +198,16 @@ namespace
     // Every holdPeriod-th sample of the hit is held; the counter carries on from run to run.
     void applyHold (SubVoice& v, ChunkLanes& lanes, int count) noexcept
     {
-        const float W = v.warpWeight;
-        const int holdPeriod = std::max (static_cast<int> (26.0f * W * W + 2.0f), 2);
-        const float pull = 0.95f * (W - 0.2f);
-        int position = v.holdCounter % holdPeriod;
+        const int period = holdPeriod (v);
+        const float pull = 0.95f * (v.warpWeight - 0.2f);
+        const bool followCore = coreSharesHeldValue (v);
+        int position = v.holdCounter % period;
         float held = v.holdValue;
         for (int i = 0; i < count; ++i)
         {
             float& g = lanes.warped[static_cast<std::size_t> (i)];
-            held = position == 0 ? g : held;
-            position = position + 1 == holdPeriod ? 0 : position + 1;
+            held = position == 0 ? g : (followCore ? lanes.coreHeld[static_cast<std::size_t> (i)] : held);
+            position = position + 1 == period ? 0 : position + 1;
             g += pull * (held - g);
         }
         v.holdValue = held;
@@ -279,11 +304,10 @@ namespace
     template <const ChunkCore& core, bool pure>
     int renderRun (SubVoice& voice, float sampleRate, float* out, int frames) noexcept
     {
-        const int chunkFrames = coreReadsLaterStages (voice) ? 1 : kChunkFrames;
         int done = 0;
         while (done < frames && voice.active)
         {
-            const int count = std::min ({ frames - done, chunkFrames, std::max (voice.maxSamples - voice.age, 1) });
+            const int count = std::min ({ frames - done, chunkFramesFor (voice), std::max (voice.maxSamples - voice.age, 1) });
             done += renderChunk<core, pure> (voice, sampleRate, out + done, count);
         }
         return done;
