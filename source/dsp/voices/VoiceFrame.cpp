@@ -22,11 +22,6 @@ namespace
         return 0.0f; // a restored session may carry any role
     }
 
-    bool isMass (const VoiceSample& s) noexcept
-    {
-        return s.voice.role == roleIndex (VoiceRole::Mass);
-    }
-
     // Pure models: a struck four-mode body fills in what the signal and warp macros leave.
     float applyFoleyLayer (VoiceSample& s, float c) noexcept
     {
@@ -65,25 +60,31 @@ namespace
         lanes.signalDecay[static_cast<std::size_t> (i)] = s.e (signalDecayTime (s.voice));
     }
 
-    void gatherRingFrequency (VoiceSample& s, ChunkLanes& lanes, int i) noexcept
+    void gatherRingSweep (VoiceSample& s, ChunkLanes& lanes, int i) noexcept
     {
-        const bool mass = isMass (s);
-        float ringFrequency = (1.0f + 0.55f * s.W * s.e (0.045f)) * s.f * (mass ? 1.618f : 1.73f + 2.14f * s.W);
-        ringFrequency = ringFrequency < 48.0f ? 48.0f : std::min (ringFrequency, 0.36f * s.sr);
-        lanes.ringPhase[static_cast<std::size_t> (i)] = ringFrequency;
+        lanes.ringPhase[static_cast<std::size_t> (i)] = s.e (0.045f);
     }
 
     // The signal and warp layers turn one phase, the signal step first; the
-    // ring lane holds each frequency until here and each phase after.
+    // ring lane holds each sweep until here and each phase after.
     void advanceLayerPhase (SubVoice& v, float sampleRate, ChunkLanes& lanes, int count, bool signal, bool warp) noexcept
     {
         if (warp)
+        {
+            const float W = v.warpWeight, f = v.frequency;
+            const float ratio = v.role == roleIndex (VoiceRole::Mass) ? 1.618f : 1.73f + 2.14f * W;
+            const float ceiling = 0.36f * sampleRate;
             runVectorised (
                 [&] [[gnu::always_inline]]
                 {
                     for (std::size_t at = 0; at < static_cast<std::size_t> (count); ++at)
-                        lanes.ringPhase[at] = kTwoPi * lanes.ringPhase[at] / sampleRate;
+                    {
+                        float ringFrequency = (1.0f + 0.55f * W * lanes.ringPhase[at]) * f * ratio;
+                        ringFrequency = ringFrequency < 48.0f ? 48.0f : std::min (ringFrequency, ceiling);
+                        lanes.ringPhase[at] = kTwoPi * ringFrequency / sampleRate;
+                    }
                 });
+        }
 
         const float signalStep = kTwoPi * v.frequency / sampleRate;
         float phase = v.layerPhase;
@@ -165,7 +166,7 @@ namespace
             else if (signal)
                 gatherSignalLayer (s, lanes, i);
             if (warp)
-                gatherRingFrequency (s, lanes, i);
+                gatherRingSweep (s, lanes, i);
             lanes.pinkAfter[static_cast<std::size_t> (i)] = v.pinkState;
             lanes.coreHeld[static_cast<std::size_t> (i)] = v.holdValue;
         }
