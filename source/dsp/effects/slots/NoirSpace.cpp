@@ -5,7 +5,6 @@
 
 #include "dsp/effects/DspGuards.h"
 
-#include <algorithm>
 #include <array>
 #include <numbers>
 
@@ -27,10 +26,9 @@ namespace
         t.noir.feedback = 0.36f * (0.45f + 0.39f * p.p1);
     }
 
-    // Far shorter than the shortest tap (about 400 frames), so a chunk reads
-    // only what was written before it and its reads can run ahead of its writes.
-    constexpr int kChunkFrames = 64;
-    using ChunkLane = std::array<float, kChunkFrames>;
+    // A chunk is far shorter than the shortest tap (about 400 frames), so it
+    // reads only what was written before it and its reads can run ahead of its writes.
+    using ChunkLane = SlotChunkLane;
 
     void processNoirSpaceChunk (SlotDSPState& s, float* left, float* right, int count, const SlotTuning& t)
     {
@@ -98,8 +96,7 @@ namespace
     // damping runs frame after frame.
     void processNoirSpace (SlotDSPState& s, float* left, float* right, int numFrames, const SlotTuning& t)
     {
-        for (int done = 0; done < numFrames; done += kChunkFrames)
-            processNoirSpaceChunk (s, left + done, right + done, std::min (numFrames - done, kChunkFrames), t);
+        forEachChunk (left, right, numFrames, [&] (float* l, float* r, int count) { processNoirSpaceChunk (s, l, r, count, t); });
     }
 } // namespace
 
