@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "SubVoice.h"
+#include "VoiceModelIndex.h"
 
 namespace Tindrel
 {
@@ -27,6 +28,17 @@ struct ChunkLanes
     std::array<std::array<float, 3>, kChunkFrames> pinkAfter; // the pink state after each sample
     std::array<ChunkLane, 10> core;                           // what a staged core keeps between its passes
 };
+
+inline bool hasWarpLayer (const SubVoice& v) noexcept
+{
+    return v.warpWeight > 0.05f;
+}
+
+// Above 0.2 warp the warp layer holds every few samples, except on Mass.
+inline bool hasHold (const SubVoice& v) noexcept
+{
+    return hasWarpLayer (v) && v.role != roleIndex (VoiceRole::Mass) && v.warpWeight > 0.2f;
+}
 
 // The first count core lanes, for a structured binding that names them.
 template <std::size_t count>

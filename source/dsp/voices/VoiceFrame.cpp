@@ -102,52 +102,67 @@ namespace
     {
         return v.signalWeight > 0.06f;
     }
-    bool hasWarpLayer (const SubVoice& v) noexcept
-    {
-        return v.warpWeight > 0.05f;
-    }
-    bool hasHold (const SubVoice& v) noexcept
-    {
-        return hasWarpLayer (v) && v.role != roleIndex (VoiceRole::Mass) && v.warpWeight > 0.2f;
-    }
-
     int holdPeriod (const SubVoice& v) noexcept
     {
         const float W = v.warpWeight;
         return std::max (static_cast<int> (26.0f * W * W + 2.0f), 2);
     }
 
-    // The granular core sets the held value itself and reads it for its pitch,
-    // so the warp layer's hold follows what the core left at each sample.
-    bool coreSharesHeldValue (const SubVoice& v) noexcept
+    // What a core shares with the warp layer's hold: the granular core sets the
+    // held value itself and reads it for its pitch; the tapped bank holds its FM
+    // tone in the same value and steps the same counter, its step first.
+    enum class HoldSharing
     {
-        return hasHold (v) && v.role == roleIndex (VoiceRole::Anomaly) && v.model == AnomalyModel::GranularBurst;
+        None,
+        Value,
+        ValueAndCounter
+    };
+
+    HoldSharing holdSharing (const SubVoice& v) noexcept
+    {
+        if (!hasHold (v))
+            return HoldSharing::None;
+        if (v.role == roleIndex (VoiceRole::Micro) && v.model != MicroModel::DiracClick)
+            return HoldSharing::ValueAndCounter;
+        if (v.role == roleIndex (VoiceRole::Anomaly) && v.model == AnomalyModel::GranularBurst)
+            return HoldSharing::Value;
+        return HoldSharing::None;
+    }
+
+    int counterStep (HoldSharing sharing) noexcept
+    {
+        return sharing == HoldSharing::ValueAndCounter ? 2 : 1;
     }
 
     // Cores that read what a later stage wrote the sample before (the rumble's
-    // low-pass is the tone stage's state; some cores share the warp layer's
-    // hold counter) run one sample per chunk.
+    // low-pass is the tone stage's state; the data crackle's own hold steps
+    // the warp layer's counter) run one sample per chunk.
     bool coreReadsLaterStages (const SubVoice& v) noexcept
     {
         if (v.role == roleIndex (VoiceRole::Mass))
             return v.model == MassModel::TectonicRumble;
-        if (!hasHold (v))
-            return false;
-        if (v.role == roleIndex (VoiceRole::Micro))
-            return v.model != MicroModel::DiracClick;
-        return v.role == roleIndex (VoiceRole::Anomaly) && v.model == AnomalyModel::DataCrackle;
+        return hasHold (v) && v.role == roleIndex (VoiceRole::Anomaly) && v.model == AnomalyModel::DataCrackle;
     }
 
     // A core that shares the held value reads a newly held sample only from the
-    // sample after it, so its chunks end on each held sample.
+    // sample after it, so its chunks end on each sample the warp layer holds.
     int chunkFramesFor (const SubVoice& v) noexcept
     {
         if (coreReadsLaterStages (v))
             return 1;
-        if (!coreSharesHeldValue (v))
+        const HoldSharing sharing = holdSharing (v);
+        if (sharing == HoldSharing::None)
             return kChunkFrames;
-        const int period = holdPeriod (v);
-        return std::min ((period - v.holdCounter % period) % period + 1, kChunkFrames);
+        const int period = holdPeriod (v), step = counterStep (sharing);
+        int position = (v.holdCounter + step - 1) % period;
+        for (int frames = 1; frames < kChunkFrames; ++frames)
+        {
+            if (position == 0)
+                return frames;
+            position += step;
+            position -= position >= period ? period : 0;
+        }
+        return kChunkFrames;
     }
 
     template <const ChunkCore& core, bool pure>
@@ -201,14 +216,18 @@ namespace
     {
         const int period = holdPeriod (v);
         const float pull = 0.95f * (v.warpWeight - 0.2f);
-        const bool followCore = coreSharesHeldValue (v);
-        int position = v.holdCounter % period;
+        const HoldSharing sharing = holdSharing (v);
+        const bool followCore = sharing != HoldSharing::None;
+        const int step = counterStep (sharing);
+        // A core that steps the counter has stepped it for the whole chunk already.
+        int position = (sharing == HoldSharing::ValueAndCounter ? v.holdCounter - count + 1 : v.holdCounter) % period;
         float held = v.holdValue;
         for (int i = 0; i < count; ++i)
         {
             float& g = lanes.warped[static_cast<std::size_t> (i)];
             held = position == 0 ? g : (followCore ? lanes.coreHeld[static_cast<std::size_t> (i)] : held);
-            position = position + 1 == period ? 0 : position + 1;
+            position += step;
+            position -= position >= period ? period : 0;
             g += pull * (held - g);
         }
         v.holdValue = held;
