@@ -73,9 +73,9 @@ namespace
         runModalBank (v, out, out, count, 5); // the taps become the shell
 
         // The counter and held value carry on from run to run, and the warp
-        // layer's hold shares them: it steps the counter after each of these steps.
+        // layer's hold shares them.
         const int holdPeriod = std::max (static_cast<int> (14.0f * W + 1.0f), 1);
-        const int step = hasHold (v) ? 2 : 1;
+        const int step = sharedHoldStep (v);
         int position = v.holdCounter % holdPeriod;
         for (std::size_t at = 0; at < static_cast<std::size_t> (count); ++at)
         {
@@ -85,7 +85,7 @@ namespace
             while (position >= holdPeriod)
                 position -= holdPeriod;
         }
-        v.holdCounter += count;
+        v.holdCounter += step * count;
 
         runVectorised (
             [&] [[gnu::always_inline]]

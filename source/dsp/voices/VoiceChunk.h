@@ -40,6 +40,13 @@ inline bool hasHold (const SubVoice& v) noexcept
     return hasWarpLayer (v) && v.role != roleIndex (VoiceRole::Mass) && v.warpWeight > 0.2f;
 }
 
+// A core that holds on the warp layer's counter steps it twice a sample while
+// the warp layer holds: once for itself, then once for the warp layer.
+inline int sharedHoldStep (const SubVoice& v) noexcept
+{
+    return hasHold (v) ? 2 : 1;
+}
+
 // The first count core lanes, for a structured binding that names them.
 template <std::size_t count>
 auto coreLanes (ChunkLanes& lanes) noexcept

@@ -109,8 +109,9 @@ namespace
     }
 
     // What a core shares with the warp layer's hold: the granular core sets the
-    // held value itself and reads it for its pitch; the tapped bank holds its FM
-    // tone in the same value and steps the same counter, its step first.
+    // held value itself and reads it for its pitch; the tapped bank and the data
+    // crackle hold their own samples in the same value and on the same counter,
+    // which they step for both (theirs first, then the warp layer's).
     enum class HoldSharing
     {
         None,
@@ -124,9 +125,11 @@ namespace
             return HoldSharing::None;
         if (v.role == roleIndex (VoiceRole::Micro) && v.model != MicroModel::DiracClick)
             return HoldSharing::ValueAndCounter;
-        if (v.role == roleIndex (VoiceRole::Anomaly) && v.model == AnomalyModel::GranularBurst)
-            return HoldSharing::Value;
-        return HoldSharing::None;
+        if (v.role != roleIndex (VoiceRole::Anomaly))
+            return HoldSharing::None;
+        if (v.model == AnomalyModel::DataCrackle)
+            return HoldSharing::ValueAndCounter;
+        return v.model == AnomalyModel::GranularBurst ? HoldSharing::Value : HoldSharing::None;
     }
 
     int counterStep (HoldSharing sharing) noexcept
@@ -134,14 +137,11 @@ namespace
         return sharing == HoldSharing::ValueAndCounter ? 2 : 1;
     }
 
-    // Cores that read what a later stage wrote the sample before (the rumble's
-    // low-pass is the tone stage's state; the data crackle's own hold steps
-    // the warp layer's counter) run one sample per chunk.
+    // The rumble's low-pass is the tone stage's state, which it reads the
+    // sample after, so it runs one sample per chunk.
     bool coreReadsLaterStages (const SubVoice& v) noexcept
     {
-        if (v.role == roleIndex (VoiceRole::Mass))
-            return v.model == MassModel::TectonicRumble;
-        return hasHold (v) && v.role == roleIndex (VoiceRole::Anomaly) && v.model == AnomalyModel::DataCrackle;
+        return v.role == roleIndex (VoiceRole::Mass) && v.model == MassModel::TectonicRumble;
     }
 
     // A core that shares the held value reads a newly held sample only from the
@@ -220,7 +220,8 @@ namespace
         const bool followCore = sharing != HoldSharing::None;
         const int step = counterStep (sharing);
         // A core that steps the counter has stepped it for the whole chunk already.
-        int position = (sharing == HoldSharing::ValueAndCounter ? v.holdCounter - count + 1 : v.holdCounter) % period;
+        const bool counted = sharing == HoldSharing::ValueAndCounter;
+        int position = (counted ? v.holdCounter - 2 * count + 1 : v.holdCounter) % period;
         float held = v.holdValue;
         for (int i = 0; i < count; ++i)
         {
@@ -231,7 +232,8 @@ namespace
             g += pull * (held - g);
         }
         v.holdValue = held;
-        v.holdCounter += count;
+        if (!counted)
+            v.holdCounter += count;
     }
 
     // Wavefolding, ring modulation and (above 0.2, except Mass) sample-and-hold.
