@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <string>
@@ -124,6 +126,41 @@ TEST_P (EachEffect, BadInputsNeitherCrashNorStick)
             energy += static_cast<double> (l) * l + static_cast<double> (r) * r;
         }
         EXPECT_GT (std::sqrt (energy / 96000.0), 0.01);
+    }
+}
+
+// The rack hands a slot runs of any length; they must play what frames one by
+// one play, whichever way an effect works its run inside.
+TEST_P (EachEffect, RunsOfAnyLengthPlayTheFramesOneByOne)
+{
+    constexpr int totalFrames = 4800;
+    const int runLengths[] = { 1, 63, 64, 65, 256, 7, 130 };
+    for (FxSlotParams p : kParameterSets)
+    {
+        p.type = GetParam();
+        SCOPED_TRACE (describe (p));
+
+        TestNoise noise;
+        std::vector<float> frameLeft (totalFrames), frameRight (totalFrames);
+        for (int i = 0; i < totalFrames; ++i)
+        {
+            frameLeft[(size_t)i] = i == 0 ? 1.0f : noise.next();
+            frameRight[(size_t)i] = i == 0 ? 1.0f : noise.next();
+        }
+        std::vector<float> runLeft = frameLeft, runRight = frameRight;
+
+        SlotRun frames (p), runs (p);
+        for (int i = 0; i < totalFrames; ++i)
+            frames.frame (frameLeft[(size_t)i], frameRight[(size_t)i]);
+        for (int done = 0, r = 0; done < totalFrames; ++r)
+        {
+            const int count = std::min (runLengths[r % std::size (runLengths)], totalFrames - done);
+            runs.slot->processBlock (runLeft.data() + done, runRight.data() + done, count, p, 120.0, runs.globals, kRate, 1.0f);
+            done += count;
+        }
+        for (int i = 0; i < totalFrames; ++i)
+            ASSERT_TRUE (runLeft[(size_t)i] == frameLeft[(size_t)i] && runRight[(size_t)i] == frameRight[(size_t)i])
+                << "frame " << i;
     }
 }
 

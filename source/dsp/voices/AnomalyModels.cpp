@@ -55,7 +55,7 @@ namespace
             else
                 v.holdValue = 0.0f;
         }
-        ++v.holdCounter;
+        v.holdCounter += sharedHoldStep (v);
         const float phase = s.adv (v.phase, s.f);
         return amp * v.holdValue * (0.72f + 0.55f * fastSin (phase));
     }

@@ -40,7 +40,7 @@ namespace
     void gatherTappedBank (VoiceSample& s, ChunkLanes& lanes, int i) noexcept
     {
         SubVoice& v = s.voice;
-        auto [burst, k, noise, phase, phase2, cleanDecay, fm, held] = coreLanes<8> (lanes);
+        auto [burst, k, noise, phase, phase2, cleanDecay, fm] = coreLanes<7> (lanes);
         const auto at = static_cast<std::size_t> (i);
 
         burst[at] = s.burst (1.45f, 4, [] (int) { return 0.28f; });
@@ -53,8 +53,9 @@ namespace
 
     void finishTappedBank (SubVoice& v, ChunkLanes& lanes, int count) noexcept
     {
-        auto [burst, k, noise, phase, phase2, cleanDecay, fm, held] = coreLanes<8> (lanes);
+        auto [burst, k, noise, phase, phase2, cleanDecay, fm] = coreLanes<7> (lanes);
         ChunkLane& out = lanes.value;
+        ChunkLane& held = lanes.coreHeld;
         const int model = v.model;
         const float M = v.material, S = v.signalWeight, W = v.warpWeight;
         const std::int32_t startAge = v.age;
@@ -71,16 +72,20 @@ namespace
             });
         runModalBank (v, out, out, count, 5); // the taps become the shell
 
-        // The counter and held value carry on from run to run, and the warp layer shares them.
+        // The counter and held value carry on from run to run, and the warp
+        // layer's hold shares them.
         const int holdPeriod = std::max (static_cast<int> (14.0f * W + 1.0f), 1);
+        const int step = sharedHoldStep (v);
         int position = v.holdCounter % holdPeriod;
         for (std::size_t at = 0; at < static_cast<std::size_t> (count); ++at)
         {
             v.holdValue = position == 0 ? fm[at] : v.holdValue;
             held[at] = v.holdValue;
-            position = position + 1 == holdPeriod ? 0 : position + 1;
+            position += step;
+            while (position >= holdPeriod)
+                position -= holdPeriod;
         }
-        v.holdCounter += count;
+        v.holdCounter += step * count;
 
         runVectorised (
             [&] [[gnu::always_inline]]

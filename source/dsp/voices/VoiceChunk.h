@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "SubVoice.h"
+#include "VoiceModelIndex.h"
 
 namespace Tindrel
 {
@@ -23,9 +24,28 @@ struct ChunkLanes
     ChunkLane value;                                          // the sample, stage after stage
     ChunkLane signalPhase, signalDecay;                       // the signal layer's sine
     ChunkLane ringPhase, warped;                              // the warp layer
+    ChunkLane coreHeld;                                       // the held value each sample's core left
     std::array<std::array<float, 3>, kChunkFrames> pinkAfter; // the pink state after each sample
     std::array<ChunkLane, 10> core;                           // what a staged core keeps between its passes
 };
+
+inline bool hasWarpLayer (const SubVoice& v) noexcept
+{
+    return v.warpWeight > 0.05f;
+}
+
+// Above 0.2 warp the warp layer holds every few samples, except on Mass.
+inline bool hasHold (const SubVoice& v) noexcept
+{
+    return hasWarpLayer (v) && v.role != roleIndex (VoiceRole::Mass) && v.warpWeight > 0.2f;
+}
+
+// A core that holds on the warp layer's counter steps it twice a sample while
+// the warp layer holds: once for itself, then once for the warp layer.
+inline int sharedHoldStep (const SubVoice& v) noexcept
+{
+    return hasHold (v) ? 2 : 1;
+}
 
 // The first count core lanes, for a structured binding that names them.
 template <std::size_t count>

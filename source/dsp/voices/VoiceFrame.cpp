@@ -22,11 +22,6 @@ namespace
         return 0.0f; // a restored session may carry any role
     }
 
-    bool isMass (const VoiceSample& s) noexcept
-    {
-        return s.voice.role == roleIndex (VoiceRole::Mass);
-    }
-
     // Pure models: a struck four-mode body fills in what the signal and warp macros leave.
     float applyFoleyLayer (VoiceSample& s, float c) noexcept
     {
@@ -65,25 +60,31 @@ namespace
         lanes.signalDecay[static_cast<std::size_t> (i)] = s.e (signalDecayTime (s.voice));
     }
 
-    void gatherRingFrequency (VoiceSample& s, ChunkLanes& lanes, int i) noexcept
+    void gatherRingSweep (VoiceSample& s, ChunkLanes& lanes, int i) noexcept
     {
-        const bool mass = isMass (s);
-        float ringFrequency = (1.0f + 0.55f * s.W * s.e (0.045f)) * s.f * (mass ? 1.618f : 1.73f + 2.14f * s.W);
-        ringFrequency = ringFrequency < 48.0f ? 48.0f : std::min (ringFrequency, 0.36f * s.sr);
-        lanes.ringPhase[static_cast<std::size_t> (i)] = ringFrequency;
+        lanes.ringPhase[static_cast<std::size_t> (i)] = s.e (0.045f);
     }
 
     // The signal and warp layers turn one phase, the signal step first; the
-    // ring lane holds each frequency until here and each phase after.
+    // ring lane holds each sweep until here and each phase after.
     void advanceLayerPhase (SubVoice& v, float sampleRate, ChunkLanes& lanes, int count, bool signal, bool warp) noexcept
     {
         if (warp)
+        {
+            const float W = v.warpWeight, f = v.frequency;
+            const float ratio = v.role == roleIndex (VoiceRole::Mass) ? 1.618f : 1.73f + 2.14f * W;
+            const float ceiling = 0.36f * sampleRate;
             runVectorised (
                 [&] [[gnu::always_inline]]
                 {
                     for (std::size_t at = 0; at < static_cast<std::size_t> (count); ++at)
-                        lanes.ringPhase[at] = kTwoPi * lanes.ringPhase[at] / sampleRate;
+                    {
+                        float ringFrequency = (1.0f + 0.55f * W * lanes.ringPhase[at]) * f * ratio;
+                        ringFrequency = ringFrequency < 48.0f ? 48.0f : std::min (ringFrequency, ceiling);
+                        lanes.ringPhase[at] = kTwoPi * ringFrequency / sampleRate;
+                    }
                 });
+        }
 
         const float signalStep = kTwoPi * v.frequency / sampleRate;
         float phase = v.layerPhase;
@@ -101,28 +102,67 @@ namespace
     {
         return v.signalWeight > 0.06f;
     }
-    bool hasWarpLayer (const SubVoice& v) noexcept
+    int holdPeriod (const SubVoice& v) noexcept
     {
-        return v.warpWeight > 0.05f;
-    }
-    bool hasHold (const SubVoice& v) noexcept
-    {
-        return hasWarpLayer (v) && v.role != roleIndex (VoiceRole::Mass) && v.warpWeight > 0.2f;
+        const float W = v.warpWeight;
+        return std::max (static_cast<int> (26.0f * W * W + 2.0f), 2);
     }
 
-    // Cores that read what a later stage wrote the sample before (the rumble's
-    // low-pass is the tone stage's state; some cores share the warp layer's
-    // held value) run one sample per chunk.
+    // What a core shares with the warp layer's hold: the granular core sets the
+    // held value itself and reads it for its pitch; the tapped bank and the data
+    // crackle hold their own samples in the same value and on the same counter,
+    // which they step for both (theirs first, then the warp layer's).
+    enum class HoldSharing
+    {
+        None,
+        Value,
+        ValueAndCounter
+    };
+
+    HoldSharing holdSharing (const SubVoice& v) noexcept
+    {
+        if (!hasHold (v))
+            return HoldSharing::None;
+        if (v.role == roleIndex (VoiceRole::Micro) && v.model != MicroModel::DiracClick)
+            return HoldSharing::ValueAndCounter;
+        if (v.role != roleIndex (VoiceRole::Anomaly))
+            return HoldSharing::None;
+        if (v.model == AnomalyModel::DataCrackle)
+            return HoldSharing::ValueAndCounter;
+        return v.model == AnomalyModel::GranularBurst ? HoldSharing::Value : HoldSharing::None;
+    }
+
+    int counterStep (HoldSharing sharing) noexcept
+    {
+        return sharing == HoldSharing::ValueAndCounter ? 2 : 1;
+    }
+
+    // The rumble's low-pass is the tone stage's state, which it reads the
+    // sample after, so it runs one sample per chunk.
     bool coreReadsLaterStages (const SubVoice& v) noexcept
     {
-        if (v.role == roleIndex (VoiceRole::Mass))
-            return v.model == MassModel::TectonicRumble;
-        if (!hasHold (v))
-            return false;
-        if (v.role == roleIndex (VoiceRole::Micro))
-            return v.model != MicroModel::DiracClick;
-        return v.role == roleIndex (VoiceRole::Anomaly) &&
-               (v.model == AnomalyModel::DataCrackle || v.model == AnomalyModel::GranularBurst);
+        return v.role == roleIndex (VoiceRole::Mass) && v.model == MassModel::TectonicRumble;
+    }
+
+    // A core that shares the held value reads a newly held sample only from the
+    // sample after it, so its chunks end on each sample the warp layer holds.
+    int chunkFramesFor (const SubVoice& v) noexcept
+    {
+        if (coreReadsLaterStages (v))
+            return 1;
+        const HoldSharing sharing = holdSharing (v);
+        if (sharing == HoldSharing::None)
+            return kChunkFrames;
+        const int period = holdPeriod (v), step = counterStep (sharing);
+        int position = (v.holdCounter + step - 1) % period;
+        for (int frames = 1; frames < kChunkFrames; ++frames)
+        {
+            if (position == 0)
+                return frames;
+            position += step;
+            position -= position >= period ? period : 0;
+        }
+        return kChunkFrames;
     }
 
     template <const ChunkCore& core, bool pure>
@@ -141,8 +181,9 @@ namespace
             else if (signal)
                 gatherSignalLayer (s, lanes, i);
             if (warp)
-                gatherRingFrequency (s, lanes, i);
+                gatherRingSweep (s, lanes, i);
             lanes.pinkAfter[static_cast<std::size_t> (i)] = v.pinkState;
+            lanes.coreHeld[static_cast<std::size_t> (i)] = v.holdValue;
         }
         v.age = startAge;
         advanceLayerPhase (v, sampleRate, lanes, count, signal, warp);
@@ -173,20 +214,26 @@ namespace
     // Every holdPeriod-th sample of the hit is held; the counter carries on from run to run.
     void applyHold (SubVoice& v, ChunkLanes& lanes, int count) noexcept
     {
-        const float W = v.warpWeight;
-        const int holdPeriod = std::max (static_cast<int> (26.0f * W * W + 2.0f), 2);
-        const float pull = 0.95f * (W - 0.2f);
-        int position = v.holdCounter % holdPeriod;
+        const int period = holdPeriod (v);
+        const float pull = 0.95f * (v.warpWeight - 0.2f);
+        const HoldSharing sharing = holdSharing (v);
+        const bool followCore = sharing != HoldSharing::None;
+        const int step = counterStep (sharing);
+        // A core that steps the counter has stepped it for the whole chunk already.
+        const bool counted = sharing == HoldSharing::ValueAndCounter;
+        int position = (counted ? v.holdCounter - 2 * count + 1 : v.holdCounter) % period;
         float held = v.holdValue;
         for (int i = 0; i < count; ++i)
         {
             float& g = lanes.warped[static_cast<std::size_t> (i)];
-            held = position == 0 ? g : held;
-            position = position + 1 == holdPeriod ? 0 : position + 1;
+            held = position == 0 ? g : (followCore ? lanes.coreHeld[static_cast<std::size_t> (i)] : held);
+            position += step;
+            position -= position >= period ? period : 0;
             g += pull * (held - g);
         }
         v.holdValue = held;
-        v.holdCounter += count;
+        if (!counted)
+            v.holdCounter += count;
     }
 
     // Wavefolding, ring modulation and (above 0.2, except Mass) sample-and-hold.
@@ -279,11 +326,10 @@ namespace
     template <const ChunkCore& core, bool pure>
     int renderRun (SubVoice& voice, float sampleRate, float* out, int frames) noexcept
     {
-        const int chunkFrames = coreReadsLaterStages (voice) ? 1 : kChunkFrames;
         int done = 0;
         while (done < frames && voice.active)
         {
-            const int count = std::min ({ frames - done, chunkFrames, std::max (voice.maxSamples - voice.age, 1) });
+            const int count = std::min ({ frames - done, chunkFramesFor (voice), std::max (voice.maxSamples - voice.age, 1) });
             done += renderChunk<core, pure> (voice, sampleRate, out + done, count);
         }
         return done;

@@ -1,7 +1,9 @@
 #include "SlotEffects.h"
 
 #include "dsp/effects/SineCosine.h"
+#include "dsp/math/VectorDispatch.h"
 
+#include <array>
 #include <numbers>
 
 namespace Tindrel
@@ -17,25 +19,52 @@ namespace
         t.doppler.width = 380.0f * p.p2;
     }
 
-    void processDopplerOrbit (SlotDSPState& s, float& left, float& right, const SlotTuning& t)
+    // The orbit and the mixes run across the chunk, the reads after the writes.
+    void processDopplerOrbitChunk (SlotDSPState& s, float* left, float* right, int count, const SlotTuning& t)
     {
         const FxSlotParams& p = t.params;
-        const float inL = left, inR = right;
-        s.write (inL, inR);
-        s.advanceLfo (t.phaseStep);
+        const auto frames = static_cast<std::size_t> (count);
+        SlotChunkLane inL, inR, sway, delayL, delayR;
+        std::array<double, kSlotChunkFrames> phase;
+        writeChunkInput (s, left, right, count, t.phaseStep, inL, inR, phase);
 
-        const auto orbit = sineCosine (2.0 * std::numbers::pi * s.phase2);
-        const float sway = static_cast<float> (orbit.cosine);
-        const float a = static_cast<float> (orbit.sine) * p.p3;
-        const float wetL = s.readDelay (s.bufferLeft, 40.0f + t.doppler.width * (1.0f + a));
-        const float wetR = s.readDelay (s.bufferRight, 40.0f + t.doppler.width * (1.0f - a));
-        s.advance();
+        const float width = t.doppler.width;
+        runVectorised (
+            [&] [[gnu::always_inline]]
+            {
+                for (std::size_t i = 0; i < frames; ++i)
+                {
+                    const auto orbit = sineCosine (2.0 * std::numbers::pi * phase[i]);
+                    sway[i] = static_cast<float> (orbit.cosine);
+                    const float a = static_cast<float> (orbit.sine) * p.p3;
+                    delayL[i] = 40.0f + width * (1.0f + a);
+                    delayR[i] = 40.0f + width * (1.0f - a);
+                }
+            });
+        for (std::size_t i = 0; i < frames; ++i)
+        {
+            delayL[i] = s.readDelay (s.bufferLeft, delayL[i]);
+            delayR[i] = s.readDelay (s.bufferRight, delayR[i]);
+            s.advance();
+        }
+        runVectorised (
+            [&] [[gnu::always_inline]]
+            {
+                for (std::size_t i = 0; i < frames; ++i)
+                {
+                    left[i] = finiteOrZero (blend (inL[i], (0.72f + 0.28f * sway[i] * p.p2) * delayL[i], p.mix));
+                    right[i] = finiteOrZero (blend (inR[i], (0.72f - 0.28f * sway[i] * p.p2) * delayR[i], p.mix));
+                }
+            });
+    }
 
-        left = blend (inL, (0.72f + 0.28f * sway * p.p2) * wetL, p.mix);
-        right = blend (inR, (0.72f - 0.28f * sway * p.p2) * wetR, p.mix);
+    void processDopplerOrbit (SlotDSPState& s, float* left, float* right, int numFrames, const SlotTuning& t)
+    {
+        forEachChunk (left, right, numFrames,
+                      [&] (float* l, float* r, int count) { processDopplerOrbitChunk (s, l, r, count, t); });
     }
 } // namespace
 
-const SlotAlgorithm kDopplerOrbitAlgorithm{ tuneDopplerOrbit, processFrames<processDopplerOrbit> };
+const SlotAlgorithm kDopplerOrbitAlgorithm{ tuneDopplerOrbit, processDopplerOrbit };
 
 } // namespace Tindrel

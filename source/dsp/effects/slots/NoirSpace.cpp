@@ -1,9 +1,11 @@
 #include "SlotEffects.h"
 
 #include "dsp/math/FastSine.h"
+#include "dsp/math/VectorDispatch.h"
 
 #include "dsp/effects/DspGuards.h"
 
+#include <array>
 #include <numbers>
 
 namespace Tindrel
@@ -24,35 +26,80 @@ namespace
         t.noir.feedback = 0.36f * (0.45f + 0.39f * p.p1);
     }
 
-    void processNoirSpace (SlotDSPState& s, float& left, float& right, const SlotTuning& t)
+    // A chunk is far shorter than the shortest tap (about 400 frames), so it
+    // reads only what was written before it and its reads can run ahead of its writes.
+    using ChunkLane = SlotChunkLane;
+
+    void processNoirSpaceChunk (SlotDSPState& s, float* left, float* right, int count, const SlotTuning& t)
     {
-        const float inL = left, inR = right;
-        s.advanceLfo (t.phaseStep);
+        const auto frames = static_cast<std::size_t> (count);
+        ChunkLane inL, inR, lfo;
+        for (std::size_t i = 0; i < frames; ++i)
+        {
+            inL[i] = finiteOrZero (left[i]);
+            inR[i] = finiteOrZero (right[i]);
+            s.advanceLfo (t.phaseStep);
+            lfo[i] = static_cast<float> (2.0 * std::numbers::pi * s.phase2);
+        }
+
+        const float modulation = t.noir.modulation;
+        runVectorised (
+            [&] [[gnu::always_inline]]
+            {
+                for (std::size_t i = 0; i < frames; ++i)
+                    lfo[i] = modulation * fastSin (lfo[i]);
+            });
 
         const auto& modulated = t.noir.modulatedTaps;
-        const float m = t.noir.modulation * fastSin (static_cast<float> (2.0 * std::numbers::pi * s.phase2));
-        const float taps[4] = {
-            s.readDelay (s.bufferLeft, modulated[0] + m),
-            s.readDelay (s.bufferRight, modulated[1] - m),
-            s.readTap (s.bufferLeft, t.noir.fixedTaps[0]),
-            s.readTap (s.bufferRight, t.noir.fixedTaps[1]),
-        };
+        std::array<ChunkLane, 4> taps;
+        const std::int32_t firstWrite = s.writePos;
+        for (std::size_t i = 0; i < frames; ++i)
+        {
+            const float m = lfo[i];
+            taps[0][i] = s.readDelay (s.bufferLeft, modulated[0] + m);
+            taps[1][i] = s.readDelay (s.bufferRight, modulated[1] - m);
+            taps[2][i] = s.readTap (s.bufferLeft, t.noir.fixedTaps[0]);
+            taps[3][i] = s.readTap (s.bufferRight, t.noir.fixedTaps[1]);
+            s.advance();
+        }
+        s.writePos = firstWrite;
 
+        // The damped taps, recursive, replace the taps in their lanes.
         const float damping = t.noir.damping;
-        for (int i = 0; i < 4; ++i)
-            s.roomDamp[i] = guardState (s.roomDamp[i] + (taps[i] - s.roomDamp[i]) * damping);
+        for (std::size_t i = 0; i < frames; ++i)
+            for (std::size_t k = 0; k < 4; ++k)
+                taps[k][i] = s.roomDamp[k] = guardState (s.roomDamp[k] + (taps[k][i] - s.roomDamp[k]) * damping);
 
-        const auto& d = s.roomDamp;
-        const float g = t.noir.feedback;
-        s.write (softClip (0.55f * inL + g * (d[0] + d[1] + d[2] + d[3])),
-                 softClip (0.55f * inR + g * (d[0] - d[1] + d[2] - d[3])));
-        s.advance();
+        const float g = t.noir.feedback, mix = t.params.mix;
+        ChunkLane feedL, feedR;
+        runVectorised (
+            [&] [[gnu::always_inline]]
+            {
+                for (std::size_t i = 0; i < frames; ++i)
+                {
+                    const float d0 = taps[0][i], d1 = taps[1][i], d2 = taps[2][i], d3 = taps[3][i];
+                    feedL[i] = softClip (0.55f * inL[i] + g * (d0 + d1 + d2 + d3));
+                    feedR[i] = softClip (0.55f * inR[i] + g * (d0 - d1 + d2 - d3));
+                    left[i] = finiteOrZero (blend (inL[i], 0.55f * (d0 + d2), mix));
+                    right[i] = finiteOrZero (blend (inR[i], 0.55f * (d1 + d3), mix));
+                }
+            });
 
-        left = blend (inL, 0.55f * (d[0] + d[2]), t.params.mix);
-        right = blend (inR, 0.55f * (d[1] + d[3]), t.params.mix);
+        for (std::size_t i = 0; i < frames; ++i)
+        {
+            s.write (feedL[i], feedR[i]);
+            s.advance();
+        }
+    }
+
+    // The LFO, the tap reads and the mixes run across each chunk; only the
+    // damping runs frame after frame.
+    void processNoirSpace (SlotDSPState& s, float* left, float* right, int numFrames, const SlotTuning& t)
+    {
+        forEachChunk (left, right, numFrames, [&] (float* l, float* r, int count) { processNoirSpaceChunk (s, l, r, count, t); });
     }
 } // namespace
 
-const SlotAlgorithm kNoirSpaceAlgorithm{ tuneNoirSpace, processFrames<processNoirSpace> };
+const SlotAlgorithm kNoirSpaceAlgorithm{ tuneNoirSpace, processNoirSpace };
 
 } // namespace Tindrel

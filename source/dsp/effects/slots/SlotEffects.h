@@ -3,6 +3,11 @@
 #include "dsp/effects/DspGuards.h"
 #include "dsp/effects/SlotDSPState.h"
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
 namespace Tindrel
 {
 
@@ -34,6 +39,39 @@ void processFrames (SlotDSPState& s, float* left, float* right, int numFrames, c
         left[i] = finiteOrZero (l);
         right[i] = finiteOrZero (r);
     }
+}
+
+// Effects that work a run stage by stage take it in chunks of at most this
+// many frames, their stages' lanes on the stack.
+constexpr int kSlotChunkFrames = 64;
+using SlotChunkLane = std::array<float, kSlotChunkFrames>;
+
+template <typename Chunk>
+void forEachChunk (float* left, float* right, int numFrames, Chunk&& chunk)
+{
+    for (int done = 0; done < numFrames; done += kSlotChunkFrames)
+        chunk (left + done, right + done, std::min (numFrames - done, kSlotChunkFrames));
+}
+
+// The first stage of a delay that reads behind its write, by less than the
+// line's length less a chunk, so that writing the chunk first changes no read:
+// each frame, non-finite as silence, goes into the lanes and the lines, the LFO
+// turning with it, and the write position is back at the chunk's start for the reads.
+template <typename LfoLane>
+void writeChunkInput (SlotDSPState& s, const float* left, const float* right, int count, double lfoStep, SlotChunkLane& inL,
+                      SlotChunkLane& inR, LfoLane& lfoPhase) noexcept
+{
+    const std::int32_t firstWrite = s.writePos;
+    for (std::size_t i = 0; i < static_cast<std::size_t> (count); ++i)
+    {
+        inL[i] = finiteOrZero (left[i]);
+        inR[i] = finiteOrZero (right[i]);
+        s.write (inL[i], inR[i]);
+        s.advance();
+        s.advanceLfo (lfoStep);
+        lfoPhase[i] = static_cast<typename LfoLane::value_type> (s.phase2);
+    }
+    s.writePos = firstWrite;
 }
 
 // The thirteen effects.

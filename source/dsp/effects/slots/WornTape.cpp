@@ -1,6 +1,7 @@
 #include "SlotEffects.h"
 
 #include "dsp/math/FastSine.h"
+#include "dsp/math/VectorDispatch.h"
 
 #include "dsp/effects/DspGuards.h"
 
@@ -22,39 +23,67 @@ namespace
         t.tape.smoothing = 0.82f - 0.6f * p.p2;
     }
 
-    void processWornTape (SlotDSPState& s, float& left, float& right, const SlotTuning& t)
+    // The flutter and the saturation run across the chunk; the tone filters
+    // and the crackle's draws frame after frame.
+    void processWornTapeChunk (SlotDSPState& s, float* left, float* right, int count, const SlotTuning& t)
     {
         const FxSlotParams& p = t.params;
-        const float inL = left, inR = right;
-        s.write (inL, inR);
-        s.advanceLfo (t.phaseStep);
+        const auto frames = static_cast<std::size_t> (count);
+        SlotChunkLane inL, inR, delay, a, b;
+        writeChunkInput (s, left, right, count, t.phaseStep, inL, inR, delay);
 
-        const auto phi = static_cast<float> (s.phase2);
-        const float d =
-            140.0f + t.tape.flutter * fastSin (2.0f * std::numbers::pi_v<float> * phi) * (0.6f + 0.4f * fastSin (21.3f * phi));
-        const float a = s.readDelay (s.bufferLeft, d);
-        const float b = s.readDelay (s.bufferRight, d + 14.0f);
-        s.advance();
-
-        const float wear = t.tape.wear;
-        const float makeUp = t.tape.makeUp;
-        const float smoothing = t.tape.smoothing;
-        s.toneLeft = guardState (s.toneLeft + (softClip (wear * a) * makeUp - s.toneLeft) * smoothing);
-        s.toneRight = guardState (s.toneRight + (softClip (wear * b) * makeUp - s.toneRight) * smoothing);
-
-        float outL = s.toneLeft, outR = s.toneRight;
-        if (p.p3 > 0.02f && 0.0022f * p.p3 > s.nextUnitDraw())
+        const float flutter = t.tape.flutter, wear = t.tape.wear, makeUp = t.tape.makeUp;
+        runVectorised (
+            [&] [[gnu::always_inline]]
+            {
+                for (std::size_t i = 0; i < frames; ++i)
+                {
+                    const float phi = delay[i];
+                    delay[i] = 140.0f +
+                               flutter * fastSin (2.0f * std::numbers::pi_v<float> * phi) * (0.6f + 0.4f * fastSin (21.3f * phi));
+                }
+            });
+        for (std::size_t i = 0; i < frames; ++i)
         {
-            const float crackle = p.p3 * (s.nextUnitDraw() - 0.5f) * 0.24f;
-            outL += crackle;
-            outR += 0.8f * crackle;
+            a[i] = s.readDelay (s.bufferLeft, delay[i]);
+            b[i] = s.readDelay (s.bufferRight, delay[i] + 14.0f);
+            s.advance();
         }
+        runVectorised (
+            [&] [[gnu::always_inline]]
+            {
+                for (std::size_t i = 0; i < frames; ++i)
+                {
+                    a[i] = softClip (wear * a[i]) * makeUp;
+                    b[i] = softClip (wear * b[i]) * makeUp;
+                }
+            });
 
-        left = blend (inL, outL, p.mix);
-        right = blend (inR, outR, p.mix);
+        const float smoothing = t.tape.smoothing;
+        for (std::size_t i = 0; i < frames; ++i)
+        {
+            s.toneLeft = guardState (s.toneLeft + (a[i] - s.toneLeft) * smoothing);
+            s.toneRight = guardState (s.toneRight + (b[i] - s.toneRight) * smoothing);
+
+            float outL = s.toneLeft, outR = s.toneRight;
+            if (p.p3 > 0.02f && 0.0022f * p.p3 > s.nextUnitDraw())
+            {
+                const float crackle = p.p3 * (s.nextUnitDraw() - 0.5f) * 0.24f;
+                outL += crackle;
+                outR += 0.8f * crackle;
+            }
+
+            left[i] = finiteOrZero (blend (inL[i], outL, p.mix));
+            right[i] = finiteOrZero (blend (inR[i], outR, p.mix));
+        }
+    }
+
+    void processWornTape (SlotDSPState& s, float* left, float* right, int numFrames, const SlotTuning& t)
+    {
+        forEachChunk (left, right, numFrames, [&] (float* l, float* r, int count) { processWornTapeChunk (s, l, r, count, t); });
     }
 } // namespace
 
-const SlotAlgorithm kWornTapeAlgorithm{ tuneWornTape, processFrames<processWornTape> };
+const SlotAlgorithm kWornTapeAlgorithm{ tuneWornTape, processWornTape };
 
 } // namespace Tindrel
