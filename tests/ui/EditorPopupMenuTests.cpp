@@ -202,6 +202,20 @@ juce::FileChooserDialogBox* openSaveDialog()
     return nullptr;
 }
 
+// Waits for the save dialog to take the keyboard, as a user's first key press would, then cancels it with Escape.
+bool cancelSaveDialogOnceItHasTheKeys()
+{
+    const auto dialogHasTheKeys = []
+    {
+        auto* dialog = openSaveDialog();
+        return dialog != nullptr && dialog->hasKeyboardFocus (true);
+    };
+    if (!pumpUntil (dialogHasTheKeys, 3000))
+        return false;
+    typeKey (escapeKey);
+    return pumpUntil ([] { return openSaveDialog() == nullptr; }, 3000);
+}
+
 // After the save dialog closes the popover has the keyboard again: Escape closes it.
 TEST_F (EditorOnDesktop, ExportPopoverTakesTheKeysBackWhenItsSaveDialogCloses)
 {
@@ -209,16 +223,7 @@ TEST_F (EditorOnDesktop, ExportPopoverTakesTheKeysBackWhenItsSaveDialogCloses)
     clickCentreOf (textButton ("EXPORT"));
     ASSERT_TRUE (pumpUntil ([&] { return popover.isVisible(); }, 1000));
     clickCentreOf (popover.wavSaveButton);
-    ASSERT_TRUE (pumpUntil (
-        []
-        {
-            auto* dialog = openSaveDialog();
-            return dialog != nullptr && dialog->hasKeyboardFocus (true);
-        },
-        3000));
-
-    typeKey (escapeKey); // cancels the dialog
-    ASSERT_TRUE (pumpUntil ([] { return openSaveDialog() == nullptr; }, 3000));
+    ASSERT_TRUE (cancelSaveDialogOnceItHasTheKeys());
     EXPECT_TRUE (popover.isVisible());
 
     typeKey (escapeKey);
@@ -232,16 +237,7 @@ TEST_F (EditorOnDesktop, TheEditorTakesTheKeysBackWhenATakesSaveDialogCloses)
     editor->toggleRecordWithSaveDialog();
     runBlocks (8);
     editor->toggleRecordWithSaveDialog();
-    ASSERT_TRUE (pumpUntil (
-        []
-        {
-            auto* dialog = openSaveDialog();
-            return dialog != nullptr && dialog->hasKeyboardFocus (true);
-        },
-        3000));
-
-    typeKey (escapeKey); // cancels the dialog
-    ASSERT_TRUE (pumpUntil ([] { return openSaveDialog() == nullptr; }, 3000));
+    ASSERT_TRUE (cancelSaveDialogOnceItHasTheKeys());
     EXPECT_TRUE (pumpUntil ([&] { return editor->hasKeyboardFocus (true); }, 1000));
 }
 } // namespace
