@@ -1,7 +1,5 @@
 #include "SlotEffects.h"
 
-#include "dsp/math/VectorDispatch.h"
-
 #include <array>
 
 namespace Tindrel
@@ -41,16 +39,7 @@ namespace
             wetR[i] = 0.55f * r1 + 0.45f * r2;
         }
 
-        const float mix = t.params.mix;
-        runVectorised (
-            [&] [[gnu::always_inline]]
-            {
-                for (std::size_t i = 0; i < frames; ++i)
-                {
-                    left[i] = finiteOrZero (blend (inL[i], wetL[i], mix));
-                    right[i] = finiteOrZero (blend (inR[i], wetR[i], mix));
-                }
-            });
+        blendChunk (left, right, frames, inL, inR, wetL, wetR, t.params.mix);
     }
 
     void processBounceDelay (SlotDSPState& s, float* left, float* right, int numFrames, const SlotTuning& t)

@@ -75,16 +75,7 @@ namespace
             s.advance();
         }
 
-        const float mix = t.params.mix;
-        runVectorised (
-            [&] [[gnu::always_inline]]
-            {
-                for (std::size_t i = 0; i < frames; ++i)
-                {
-                    left[i] = finiteOrZero (blend (inL[i], wetL[i], mix));
-                    right[i] = finiteOrZero (blend (inR[i], wetR[i], mix));
-                }
-            });
+        blendChunk (left, right, frames, inL, inR, wetL, wetR, t.params.mix);
     }
 
     void processCrystals (SlotDSPState& s, float* left, float* right, int numFrames, const SlotTuning& t)

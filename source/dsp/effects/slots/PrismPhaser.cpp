@@ -70,16 +70,7 @@ namespace
             coefficientR[i] = phaseChannel (inR[i], coefficientR[i], feedback, s.phaserRight, s.toneRight);
         }
 
-        const float mix = t.params.mix;
-        runVectorised (
-            [&] [[gnu::always_inline]]
-            {
-                for (std::size_t i = 0; i < frames; ++i)
-                {
-                    left[i] = finiteOrZero (blend (inL[i], coefficientL[i], mix));
-                    right[i] = finiteOrZero (blend (inR[i], coefficientR[i], mix));
-                }
-            });
+        blendChunk (left, right, frames, inL, inR, coefficientL, coefficientR, t.params.mix);
     }
 
     void processPrismPhaser (SlotDSPState& s, float* left, float* right, int numFrames, const SlotTuning& t)
