@@ -1,5 +1,7 @@
 #include "SlotEffects.h"
 
+#include <array>
+
 namespace Tindrel
 {
 
@@ -15,23 +17,38 @@ namespace
         t.bounce.crossFeed = 0.72f * feedback;
     }
 
-    void processBounceDelay (SlotDSPState& s, float& left, float& right, const SlotTuning& t)
+    // At a low enough rate the first taps are shorter than a chunk, so each
+    // frame writes before the next reads; the mixes run across the chunk.
+    void processBounceDelayChunk (SlotDSPState& s, float* left, float* right, int count, const SlotTuning& t)
     {
-        const float inL = left, inR = right;
+        const auto frames = static_cast<std::size_t> (count);
         const auto& taps = t.bounce.taps;
-        const float l1 = s.readDelay (s.bufferLeft, taps[0]);
-        const float r1 = s.readDelay (s.bufferRight, taps[1]);
-        const float l2 = s.readDelay (s.bufferLeft, taps[2]);
-        const float r2 = s.readDelay (s.bufferRight, taps[3]);
+        const float crossFeed = t.bounce.crossFeed;
+        SlotChunkLane inL, inR, wetL, wetR;
+        for (std::size_t i = 0; i < frames; ++i)
+        {
+            inL[i] = finiteOrZero (left[i]);
+            inR[i] = finiteOrZero (right[i]);
+            const float l1 = s.readDelay (s.bufferLeft, taps[0]);
+            const float r1 = s.readDelay (s.bufferRight, taps[1]);
+            const float l2 = s.readDelay (s.bufferLeft, taps[2]);
+            const float r2 = s.readDelay (s.bufferRight, taps[3]);
+            s.write (softClip (crossFeed * r1 + inL[i]), softClip (crossFeed * l1 + inR[i]));
+            s.advance();
+            wetL[i] = 0.55f * l1 + 0.45f * l2;
+            wetR[i] = 0.55f * r1 + 0.45f * r2;
+        }
 
-        s.write (softClip (t.bounce.crossFeed * r1 + inL), softClip (t.bounce.crossFeed * l1 + inR));
-        s.advance();
+        blendChunk (left, right, frames, inL, inR, wetL, wetR, t.params.mix);
+    }
 
-        left = blend (inL, 0.55f * l1 + 0.45f * l2, t.params.mix);
-        right = blend (inR, 0.55f * r1 + 0.45f * r2, t.params.mix);
+    void processBounceDelay (SlotDSPState& s, float* left, float* right, int numFrames, const SlotTuning& t)
+    {
+        forEachChunk (left, right, numFrames,
+                      [&] (float* l, float* r, int count) { processBounceDelayChunk (s, l, r, count, t); });
     }
 } // namespace
 
-const SlotAlgorithm kBounceDelayAlgorithm{ tuneBounceDelay, processFrames<processBounceDelay> };
+const SlotAlgorithm kBounceDelayAlgorithm{ tuneBounceDelay, processBounceDelay };
 
 } // namespace Tindrel

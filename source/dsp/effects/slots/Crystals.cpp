@@ -1,7 +1,9 @@
 #include "SlotEffects.h"
 
 #include "dsp/math/FastSine.h"
+#include "dsp/math/VectorDispatch.h"
 
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -33,30 +35,55 @@ namespace
         t.crystals.feedback = 0.58f * p.p3;
     }
 
-    void processCrystals (SlotDSPState& s, float& left, float& right, const SlotTuning& t)
+    // The grain windows, delays and mixes run across the chunk. The shortest
+    // delay is 64 frames, so a frame's reads may take what the chunk's first
+    // frame wrote: the reads and writes go frame after frame.
+    void processCrystalsChunk (SlotDSPState& s, float* left, float* right, int count, const SlotTuning& t)
     {
-        const float inL = left, inR = right;
+        const auto frames = static_cast<std::size_t> (count);
+        SlotChunkLane inL, inR, phase1, phase2;
+        for (std::size_t i = 0; i < frames; ++i)
+        {
+            inL[i] = finiteOrZero (left[i]);
+            inR[i] = finiteOrZero (right[i]);
+            phase1[i] = s.grainPhase = fractionOf (s.grainPhase + t.crystals.grainStep);
+            phase2[i] = s.grainPhase2 = fractionOf (s.grainPhase + 0.5f);
+        }
+
         const float grainLength = t.crystals.grainLength;
-
-        s.grainPhase = fractionOf (s.grainPhase + t.crystals.grainStep);
-        s.grainPhase2 = fractionOf (s.grainPhase + 0.5f);
-        const float w1 = fastSin (std::numbers::pi_v<float> * s.grainPhase);
-        const float w2 = fastSin (std::numbers::pi_v<float> * s.grainPhase2);
-
-        const float delay1 = s.grainPhase * grainLength + 64.0f;
-        const float delay2 = s.grainPhase2 * grainLength + 64.0f;
-        const float wetL = w1 * s.readDelay (s.bufferLeft, delay1) + w2 * s.readDelay (s.bufferLeft, delay2);
-        const float wetR = w2 * s.readDelay (s.bufferRight, delay2) + w1 * s.readDelay (s.bufferRight, delay1);
+        SlotChunkLane window1, window2, delay1, delay2;
+        runVectorised (
+            [&] [[gnu::always_inline]]
+            {
+                for (std::size_t i = 0; i < frames; ++i)
+                {
+                    window1[i] = fastSin (std::numbers::pi_v<float> * phase1[i]);
+                    window2[i] = fastSin (std::numbers::pi_v<float> * phase2[i]);
+                    delay1[i] = phase1[i] * grainLength + 64.0f;
+                    delay2[i] = phase2[i] * grainLength + 64.0f;
+                }
+            });
 
         const float feedback = t.crystals.feedback;
-        s.write (softClip (feedback * wetR + inL), softClip (feedback * wetL + inR));
-        s.advance();
+        SlotChunkLane wetL, wetR;
+        for (std::size_t i = 0; i < frames; ++i)
+        {
+            const float w1 = window1[i], w2 = window2[i];
+            wetL[i] = w1 * s.readDelay (s.bufferLeft, delay1[i]) + w2 * s.readDelay (s.bufferLeft, delay2[i]);
+            wetR[i] = w2 * s.readDelay (s.bufferRight, delay2[i]) + w1 * s.readDelay (s.bufferRight, delay1[i]);
+            s.write (softClip (feedback * wetR[i] + inL[i]), softClip (feedback * wetL[i] + inR[i]));
+            s.advance();
+        }
 
-        left = blend (inL, wetL, t.params.mix);
-        right = blend (inR, wetR, t.params.mix);
+        blendChunk (left, right, frames, inL, inR, wetL, wetR, t.params.mix);
+    }
+
+    void processCrystals (SlotDSPState& s, float* left, float* right, int numFrames, const SlotTuning& t)
+    {
+        forEachChunk (left, right, numFrames, [&] (float* l, float* r, int count) { processCrystalsChunk (s, l, r, count, t); });
     }
 } // namespace
 
-const SlotAlgorithm kCrystalsAlgorithm{ tuneCrystals, processFrames<processCrystals> };
+const SlotAlgorithm kCrystalsAlgorithm{ tuneCrystals, processCrystals };
 
 } // namespace Tindrel

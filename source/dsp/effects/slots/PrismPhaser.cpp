@@ -2,7 +2,9 @@
 
 #include "dsp/effects/DspGuards.h"
 #include "dsp/effects/SineCosine.h"
+#include "dsp/math/VectorDispatch.h"
 
+#include <array>
 #include <numbers>
 
 namespace Tindrel
@@ -33,21 +35,51 @@ namespace
         t.phaser.feedback = 0.65f * p.p3;
     }
 
-    void processPrismPhaser (SlotDSPState& s, float& left, float& right, const SlotTuning& t)
+    // The sweep and the mixes run across the chunk; only the allpass chains
+    // with their feedback run frame after frame.
+    void processPrismPhaserChunk (SlotDSPState& s, float* left, float* right, int count, const SlotTuning& t)
     {
-        s.advanceLfo (t.phaseStep);
+        const auto frames = static_cast<std::size_t> (count);
+        SlotChunkLane inL, inR, coefficientL, coefficientR;
+        std::array<double, kSlotChunkFrames> phase;
+        for (std::size_t i = 0; i < frames; ++i)
+        {
+            inL[i] = finiteOrZero (left[i]);
+            inR[i] = finiteOrZero (right[i]);
+            s.advanceLfo (t.phaseStep);
+            phase[i] = s.phase2;
+        }
 
-        const auto sweep = sineCosine (2.0 * std::numbers::pi * s.phase2);
-        const float coefficientL = 0.15f + t.phaser.depth * (0.5f + 0.5f * static_cast<float> (sweep.sine));
-        const float coefficientR = 0.15f + t.phaser.depth * (0.5f + 0.5f * static_cast<float> (sweep.cosine));
+        const float depth = t.phaser.depth;
+        runVectorised (
+            [&] [[gnu::always_inline]]
+            {
+                for (std::size_t i = 0; i < frames; ++i)
+                {
+                    const auto sweep = sineCosine (2.0 * std::numbers::pi * phase[i]);
+                    coefficientL[i] = 0.15f + depth * (0.5f + 0.5f * static_cast<float> (sweep.sine));
+                    coefficientR[i] = 0.15f + depth * (0.5f + 0.5f * static_cast<float> (sweep.cosine));
+                }
+            });
 
-        const float wetL = phaseChannel (left, coefficientL, t.phaser.feedback, s.phaserLeft, s.toneLeft);
-        const float wetR = phaseChannel (right, coefficientR, t.phaser.feedback, s.phaserRight, s.toneRight);
-        left = blend (left, wetL, t.params.mix);
-        right = blend (right, wetR, t.params.mix);
+        // The wet signal replaces the coefficients in their lanes.
+        const float feedback = t.phaser.feedback;
+        for (std::size_t i = 0; i < frames; ++i)
+        {
+            coefficientL[i] = phaseChannel (inL[i], coefficientL[i], feedback, s.phaserLeft, s.toneLeft);
+            coefficientR[i] = phaseChannel (inR[i], coefficientR[i], feedback, s.phaserRight, s.toneRight);
+        }
+
+        blendChunk (left, right, frames, inL, inR, coefficientL, coefficientR, t.params.mix);
+    }
+
+    void processPrismPhaser (SlotDSPState& s, float* left, float* right, int numFrames, const SlotTuning& t)
+    {
+        forEachChunk (left, right, numFrames,
+                      [&] (float* l, float* r, int count) { processPrismPhaserChunk (s, l, r, count, t); });
     }
 } // namespace
 
-const SlotAlgorithm kPrismPhaserAlgorithm{ tunePrismPhaser, processFrames<processPrismPhaser> };
+const SlotAlgorithm kPrismPhaserAlgorithm{ tunePrismPhaser, processPrismPhaser };
 
 } // namespace Tindrel

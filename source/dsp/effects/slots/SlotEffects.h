@@ -2,6 +2,7 @@
 
 #include "dsp/effects/DspGuards.h"
 #include "dsp/effects/SlotDSPState.h"
+#include "dsp/math/VectorDispatch.h"
 
 #include <algorithm>
 #include <array>
@@ -51,6 +52,22 @@ void forEachChunk (float* left, float* right, int numFrames, Chunk&& chunk)
 {
     for (int done = 0; done < numFrames; done += kSlotChunkFrames)
         chunk (left + done, right + done, std::min (numFrames - done, kSlotChunkFrames));
+}
+
+// The last stage of a chunk: the dry and wet lanes blended by the mix into
+// the frames, non-finite results as silence.
+inline void blendChunk (float* left, float* right, std::size_t frames, const SlotChunkLane& inL, const SlotChunkLane& inR,
+                        const SlotChunkLane& wetL, const SlotChunkLane& wetR, float mix) noexcept
+{
+    runVectorised (
+        [&] [[gnu::always_inline]]
+        {
+            for (std::size_t i = 0; i < frames; ++i)
+            {
+                left[i] = finiteOrZero (blend (inL[i], wetL[i], mix));
+                right[i] = finiteOrZero (blend (inR[i], wetR[i], mix));
+            }
+        });
 }
 
 // The first stage of a delay that reads behind its write, by less than the
