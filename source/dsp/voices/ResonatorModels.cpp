@@ -11,16 +11,6 @@ namespace Tindrel
 
 namespace
 {
-    float loopLengthFor (const VoiceSample& s, int model) noexcept
-    {
-        const float length = s.voice.delayLength;
-        if (model == ResonatorModel::SpringTank)
-            return length * (1.0f + 0.03f * fastSin (44.0f * s.t) * s.e (0.22f));
-        if (model == ResonatorModel::MetalPlate)
-            return length * (1.0f - 0.045f * s.T * s.e (0.045f));
-        return length;
-    }
-
     float bodyMixWeight (int model) noexcept
     {
         switch (model)
@@ -110,13 +100,16 @@ namespace
     {
         SubVoice& v = s.voice;
         const int model = v.model;
-        auto [excitation, strike, loopLength, glassPhase, glassDecay, phase2, toneDecay, time, loopFilter] = coreLanes<9> (lanes);
+        auto [excitation, strike, loopLength, glassPhase, glassDecay, phase2, toneDecay, time] = coreLanes<8> (lanes);
         const auto at = static_cast<std::size_t> (i);
 
         excitation[at] = s.e ((1.0f - s.T) * 0.0057f + 0.0018f) * s.pink;
         strike[at] = model == ResonatorModel::SpringTank ? s.taps (1.4f) : (s.isFirst() ? 1.55f : 0.0f);
-        lanes.value[at] = (0.14f * s.T + 0.1f) * excitation[at] + strike[at]; // what strikes the bank
-        loopLength[at] = loopLengthFor (s, model);
+        // The loop length lane holds the decay of its swing until the finish.
+        if (model == ResonatorModel::SpringTank)
+            loopLength[at] = s.e (0.22f);
+        else if (model == ResonatorModel::MetalPlate)
+            loopLength[at] = s.e (0.045f);
         if (model == ResonatorModel::StruckGlass)
         {
             glassPhase[at] = s.adv (v.phase, s.f);
@@ -127,54 +120,118 @@ namespace
         time[at] = s.t;
     }
 
-    void finishWaveguide (SubVoice& v, ChunkLanes& lanes, int count) noexcept
+    // What strikes the bank, what the loop takes in and how long the loop is, across the chunk.
+    [[gnu::always_inline]] inline void prepareWaveguideChunk (SubVoice& v, ChunkLanes& lanes, int count) noexcept
     {
-        auto [excitation, strike, loopLength, glassPhase, glassDecay, phase2, toneDecay, time, loopFilter] = coreLanes<9> (lanes);
-        ChunkLane& out = lanes.value;
+        auto [excitation, strike, loopLength, glassPhase, glassDecay, phase2, toneDecay, time] = coreLanes<8> (lanes);
         const int model = v.model;
-        const float O = v.tone, S = v.signalWeight, W = v.warpWeight;
-        const std::int32_t startAge = v.age;
+        const float T = v.tension, length = v.delayLength;
+        for (std::size_t at = 0; at < static_cast<std::size_t> (count); ++at)
+            lanes.value[at] = (0.14f * T + 0.1f) * excitation[at] + strike[at];
 
-        runModalBank (v, out, out, count, 5); // the strike becomes the shell
-
-        const bool allpassed = model == ResonatorModel::SpringTank || model == ResonatorModel::MetalPlate;
-        const float allpassGain = model == ResonatorModel::SpringTank ? 0.68f : 0.42f;
-        const float loopCoefficient = 0.62f * O + 0.24f;
-        const bool clipped = W > 0.18f;
-        for (int i = 0; i < count; ++i)
+        // From here on the excitation lane holds the loop's injection, with a
+        // click over the hit's first ten samples. The samples after it add a
+        // zero all the same: that turns a negative zero positive.
+        const int clicked = std::clamp (10 - v.age, 0, count);
+        for (int i = 0; i < clicked; ++i)
         {
             const auto at = static_cast<std::size_t> (i);
-            float x = readDelayLine (v, loopLength[at]);
-            if (allpassed)
-            {
-                const float allpassOut = v.allpassState - allpassGain * x;
-                v.allpassState = flushToZero (x + allpassGain * allpassOut);
-                x = allpassOut;
-            }
-
-            v.loopFilterState = flushToZero (v.loopFilterState + (x - v.loopFilterState) * loopCoefficient);
-            loopFilter[at] = v.loopFilterState;
-            float y = v.loopFilterState * v.delayFeedback;
-            if (model == ResonatorModel::HollowPipe)
-                y *= -0.96f; // inverting reflection: the pipe sounds an octave below the loop
-
-            const std::int32_t n = startAge + i;
-            const float injection = 0.65f * excitation[at] + (n < 10 ? 1.0f - 0.08f * static_cast<float> (n) : 0.0f);
-            if (clipped)
-                y = softClip ((1.0f + 1.8f * W) * y);
-            writeDelayLine (v, 0.56f * injection + y);
+            excitation[at] = 0.56f * (0.65f * excitation[at] + (1.0f - 0.08f * static_cast<float> (v.age + i)));
         }
+        for (auto at = static_cast<std::size_t> (clicked); at < static_cast<std::size_t> (count); ++at)
+            excitation[at] = 0.56f * (0.65f * excitation[at] + 0.0f);
 
-        const float k = bodyMixWeight (model);
-        const bool glass = model == ResonatorModel::StruckGlass;
+        if (model == ResonatorModel::SpringTank)
+            for (std::size_t at = 0; at < static_cast<std::size_t> (count); ++at)
+                loopLength[at] = length * (1.0f + 0.03f * fastSin (44.0f * time[at]) * loopLength[at]);
+        else if (model == ResonatorModel::MetalPlate)
+            for (std::size_t at = 0; at < static_cast<std::size_t> (count); ++at)
+                loopLength[at] = length * (1.0f - 0.045f * T * loopLength[at]);
+        else
+            std::fill_n (loopLength.begin(), count, length);
+
+        // From here on the glass phase lane holds the glass partial and the time lane the tone's attack.
+        if (model == ResonatorModel::StruckGlass)
+            for (std::size_t at = 0; at < static_cast<std::size_t> (count); ++at)
+                glassPhase[at] = 0.32f * glassDecay[at] * fastSin (glassPhase[at]);
+        else
+            std::fill_n (glassPhase.begin(), count, 0.0f);
+        for (std::size_t at = 0; at < static_cast<std::size_t> (count); ++at)
+            time[at] = std::min (time[at] / 0.002f, 1.0f);
+    }
+
+    // The loop, a block of reads at a time: only the allpass and the loop
+    // filter wait on the sample before; the clip and the write run across the block.
+    [[gnu::always_inline]] inline void runWaveguideLoop (SubVoice& v, ChunkLanes& lanes, int count) noexcept
+    {
+        auto [injection, loopOut, loopLength, glassPhase, glassDecay, phase2, toneDecay, time, loopFilter] = coreLanes<9> (lanes);
+        const int model = v.model;
+        const bool allpassed = model == ResonatorModel::SpringTank || model == ResonatorModel::MetalPlate;
+        const float allpassGain = model == ResonatorModel::SpringTank ? 0.68f : 0.42f;
+        const float loopCoefficient = 0.62f * v.tone + 0.24f;
+        const float feedback = v.delayFeedback;
+        // Inverting reflection: the pipe sounds an octave below the loop.
+        const float reflection = model == ResonatorModel::HollowPipe ? -0.96f : 1.0f;
+        const bool clipped = v.warpWeight > 0.18f;
+        const float drive = 1.0f + 1.8f * v.warpWeight;
+
+        DelayReads reads;
+        planDelayReads (v, loopLength, count, reads);
+        float allpassState = v.allpassState, filterState = v.loopFilterState;
+        for (int start = 0; start < count; start += reads.reach)
+        {
+            const int end = std::min (start + reads.reach, count);
+            readDelayLine (v, reads, loopOut, start, end);
+            for (auto at = static_cast<std::size_t> (start); at < static_cast<std::size_t> (end); ++at)
+            {
+                float x = loopOut[at];
+                if (allpassed)
+                {
+                    const float allpassOut = allpassState - allpassGain * x;
+                    allpassState = flushToZero (x + allpassGain * allpassOut);
+                    x = allpassOut;
+                }
+                filterState = flushToZero (filterState + (x - filterState) * loopCoefficient);
+                loopFilter[at] = filterState;
+            }
+            const auto feedBack = [&] [[gnu::always_inline]] (auto shape)
+            {
+                for (auto at = static_cast<std::size_t> (start); at < static_cast<std::size_t> (end); ++at)
+                    loopOut[at] = injection[at] + shape (loopFilter[at] * feedback * reflection);
+            };
+            if (clipped)
+                feedBack ([drive] [[gnu::always_inline]] (float y) { return softClip (drive * y); });
+            else
+                feedBack ([] [[gnu::always_inline]] (float y) { return y; });
+            writeDelayLine (v, loopOut, start, end);
+        }
+        v.allpassState = allpassState;
+        v.loopFilterState = filterState;
+    }
+
+    void finishWaveguide (SubVoice& v, ChunkLanes& lanes, int count) noexcept
+    {
+        runVectorised (
+            [&] [[gnu::always_inline]]
+            {
+                prepareWaveguideChunk (v, lanes, count);
+                runWaveguideLoop (v, lanes, count);
+            });
+
+        runModalBank (v, lanes.value, lanes.value, count, 5); // the strike becomes the shell
+
+        auto [injection, loopOut, loopLength, glassPartial, glassDecay, phase2, toneDecay, attack, loopFilter] =
+            coreLanes<9> (lanes);
+        ChunkLane& out = lanes.value;
+        const float S = v.signalWeight;
+        const float k = bodyMixWeight (v.model);
         runVectorised (
             [&] [[gnu::always_inline]]
             {
                 for (std::size_t at = 0; at < static_cast<std::size_t> (count); ++at)
                 {
-                    const float extra = glass ? 0.32f * glassDecay[at] * fastSin (glassPhase[at]) : 0.0f;
-                    const float body = (0.92f * k * loopFilter[at] + (1.0f - 0.35f * k) * out[at] + extra) * 0.98f;
-                    const float tone = 0.84f * toneDecay[at] * std::min (time[at] / 0.002f, 1.0f) * fastSin (phase2[at]);
+                    const float body = (0.92f * k * loopFilter[at] + (1.0f - 0.35f * k) * out[at] + glassPartial[at]) * 0.98f;
+                    const float tone = 0.84f * toneDecay[at] * attack[at] * fastSin (phase2[at]);
                     out[at] = body + 0.86f * S * (tone - body);
                 }
             });
