@@ -169,6 +169,10 @@ namespace
         const bool allpassed = model == ResonatorModel::SpringTank || model == ResonatorModel::MetalPlate;
         const float allpassGain = model == ResonatorModel::SpringTank ? 0.68f : 0.42f;
         const float loopCoefficient = 0.62f * v.tone + 0.24f;
+        // Each state is one product and one sum away from the one before; the
+        // input's products do not wait on it.
+        const float filterHold = 1.0f - loopCoefficient;
+        const float allpassPass = 1.0f - allpassGain * allpassGain;
         const float feedback = v.delayFeedback;
         // Inverting reflection: the pipe sounds an octave below the loop.
         const float reflection = model == ResonatorModel::HollowPipe ? -0.96f : 1.0f;
@@ -188,10 +192,10 @@ namespace
                 if (allpassed)
                 {
                     const float allpassOut = allpassState - allpassGain * x;
-                    allpassState = flushToZero (x + allpassGain * allpassOut);
+                    allpassState = flushToZero (allpassGain * allpassState + allpassPass * x);
                     x = allpassOut;
                 }
-                filterState = flushToZero (filterState + (x - filterState) * loopCoefficient);
+                filterState = flushToZero (filterHold * filterState + loopCoefficient * x);
                 loopFilter[at] = filterState;
             }
             const auto feedBack = [&] [[gnu::always_inline]] (auto shape)
