@@ -294,11 +294,22 @@ float speedFactorFor (int speed) noexcept;
 float lfoCyclesPerBeatFor (int rateIndex) noexcept;
 
 // Soft clipper used across the engine: clamp to +-4, then x(x^2+27)/(9x^2+27).
+// A loop over softClip does not vectorise (the compiler folds the clamped ends
+// into branches); a loop over the clamp and then one over the curve do.
+inline float softClipClamp (float x) noexcept
+{
+    return x < -4.0f ? -4.0f : (x > 4.0f ? 4.0f : x);
+}
+
+inline float softClipCurve (float clamped) noexcept
+{
+    const float x2 = clamped * clamped;
+    return clamped * (x2 + 27.0f) / (9.0f * x2 + 27.0f);
+}
+
 inline float softClip (float x) noexcept
 {
-    x = x < -4.0f ? -4.0f : (x > 4.0f ? 4.0f : x);
-    const float x2 = x * x;
-    return x * (x2 + 27.0f) / (9.0f * x2 + 27.0f);
+    return softClipCurve (softClipClamp (x));
 }
 
 // 32-bit linear congruential generator shared by every seeded engine.

@@ -179,36 +179,33 @@ namespace
         const bool clipped = v.warpWeight > 0.18f;
         const float drive = 1.0f + 1.8f * v.warpWeight;
 
-        DelayReads reads;
-        planDelayReads (v, loopLength, count, reads);
         float allpassState = v.allpassState, filterState = v.loopFilterState;
-        for (int start = 0; start < count; start += reads.reach)
-        {
-            const int end = std::min (start + reads.reach, count);
-            readDelayLine (v, reads, loopOut, start, end);
-            for (auto at = static_cast<std::size_t> (start); at < static_cast<std::size_t> (end); ++at)
-            {
-                float x = loopOut[at];
-                if (allpassed)
-                {
-                    const float allpassOut = allpassState - allpassGain * x;
-                    allpassState = flushToZero (allpassGain * allpassState + allpassPass * x);
-                    x = allpassOut;
-                }
-                filterState = flushToZero (filterHold * filterState + loopCoefficient * x);
-                loopFilter[at] = filterState;
-            }
-            const auto feedBack = [&] [[gnu::always_inline]] (auto shape)
-            {
-                for (auto at = static_cast<std::size_t> (start); at < static_cast<std::size_t> (end); ++at)
-                    loopOut[at] = injection[at] + shape (loopFilter[at] * feedback * reflection);
-            };
-            if (clipped)
-                feedBack ([drive] [[gnu::always_inline]] (float y) { return softClip (drive * y); });
-            else
-                feedBack ([] [[gnu::always_inline]] (float y) { return y; });
-            writeDelayLine (v, loopOut, start, end);
-        }
+        runDelayLoop (v, loopLength, count, loopOut,
+                      [&] [[gnu::always_inline]] (std::size_t from, std::size_t to)
+                      {
+                          for (std::size_t at = from; at < to; ++at)
+                          {
+                              float x = loopOut[at];
+                              if (allpassed)
+                              {
+                                  const float allpassOut = allpassState - allpassGain * x;
+                                  allpassState = flushToZero (allpassGain * allpassState + allpassPass * x);
+                                  x = allpassOut;
+                              }
+                              filterState = flushToZero (filterHold * filterState + loopCoefficient * x);
+                              loopFilter[at] = filterState;
+                          }
+                          if (clipped)
+                          {
+                              for (std::size_t at = from; at < to; ++at)
+                                  loopOut[at] = softClipClamp (drive * (loopFilter[at] * feedback * reflection));
+                              for (std::size_t at = from; at < to; ++at)
+                                  loopOut[at] = injection[at] + softClipCurve (loopOut[at]);
+                          }
+                          else
+                              for (std::size_t at = from; at < to; ++at)
+                                  loopOut[at] = injection[at] + loopFilter[at] * feedback * reflection;
+                      });
         v.allpassState = allpassState;
         v.loopFilterState = filterState;
     }

@@ -50,10 +50,10 @@ struct DelayReads
 }
 
 // Interpolated reads of samples from..to-1 into out.
-[[gnu::always_inline]] inline void readDelayLine (const SubVoice& voice, const DelayReads& reads, ChunkLane& out, int from,
-                                                  int to) noexcept
+[[gnu::always_inline]] inline void readDelayLine (const SubVoice& voice, const DelayReads& reads, ChunkLane& out,
+                                                  std::size_t from, std::size_t to) noexcept
 {
-    for (auto at = static_cast<std::size_t> (from); at < static_cast<std::size_t> (to); ++at)
+    for (std::size_t at = from; at < to; ++at)
     {
         const float a = voice.delayLine[static_cast<std::size_t> (reads.index[at])];
         const float b = voice.delayLine[static_cast<std::size_t> ((reads.index[at] + 1) & kDelayLineMask)];
@@ -62,16 +62,37 @@ struct DelayReads
 }
 
 // Stores samples from..to-1 from the write index on and advances it.
-[[gnu::always_inline]] inline void writeDelayLine (SubVoice& voice, const ChunkLane& samples, int from, int to) noexcept
+[[gnu::always_inline]] inline void writeDelayLine (SubVoice& voice, const ChunkLane& samples, std::size_t from,
+                                                   std::size_t to) noexcept
 {
     while (from < to)
     {
-        const int write = voice.delayWrite;
-        const int stored = std::min (to - from, kDelayLineSize - write);
-        for (int i = 0; i < stored; ++i)
-            voice.delayLine[static_cast<std::size_t> (write + i)] = flushToZero (samples[static_cast<std::size_t> (from + i)]);
-        voice.delayWrite = (write + stored) & kDelayLineMask;
+        const auto write = static_cast<std::size_t> (voice.delayWrite);
+        const std::size_t stored = std::min (to - from, static_cast<std::size_t> (kDelayLineSize) - write);
+        for (std::size_t i = 0; i < stored; ++i)
+            voice.delayLine[write + i] = flushToZero (samples[from + i]);
+        voice.delayWrite = static_cast<std::int32_t> (write + stored) & kDelayLineMask;
         from += stored;
+    }
+}
+
+// A feedback loop through the delay line over one chunk, a block at a time:
+// the taps of each block of samples that reads no write of its own are read
+// into taps, block (from, to) turns them into the samples to store, in place,
+// and those are written before the next block is read.
+template <typename Block>
+[[gnu::always_inline]] inline void runDelayLoop (SubVoice& voice, const ChunkLane& delaySamples, int count, ChunkLane& taps,
+                                                 Block&& block) noexcept
+{
+    DelayReads reads;
+    planDelayReads (voice, delaySamples, count, reads);
+    const auto frames = static_cast<std::size_t> (count), reach = static_cast<std::size_t> (reads.reach);
+    for (std::size_t from = 0; from < frames; from += reach)
+    {
+        const std::size_t to = std::min (from + reach, frames);
+        readDelayLine (voice, reads, taps, from, to);
+        block (from, to);
+        writeDelayLine (voice, taps, from, to);
     }
 }
 
