@@ -63,7 +63,10 @@ namespace
         }
 
         const float phase = s.adv (s.voice.phase, s.f * pitchFactor);
-        return (fastSin (phase) + 0.06f * s.O * fastSin (2.0f * phase)) * std::max (secondBeat, firstBeat) * 0.82f;
+        const float beat = std::max (secondBeat, firstBeat);
+        if (beat <= 0.0f)
+            return 0.0f; // between and after the beats
+        return (fastSin (phase) + 0.06f * s.O * fastSin (2.0f * phase)) * beat * 0.82f;
     }
 
     float renderPureTestTone (VoiceSample& s) noexcept
