@@ -27,6 +27,7 @@ namespace
         { "delays below the shortest", 100, -3.0f, 5.5f },
         { "delays beyond the longest", 4090, 4091.5f, 9000.0f },
         { "negative positions", 0, 7.5f, 300.0f },
+        { "a NaN delay", 1, std::nanf (""), std::nanf ("") },
     };
 
     float feedBack (float tap, int sample)
@@ -47,7 +48,9 @@ namespace
     // One read, interpolated between the two stored neighbours, then one write.
     float readThenWrite (SubVoice& voice, float delay, int sample)
     {
-        const float position = static_cast<float> (voice.delayWrite) - std::clamp (delay, 6.0f, 4092.0f);
+        // A NaN takes the shortest delay.
+        const float clamped = std::isnan (delay) ? 6.0f : std::clamp (delay, 6.0f, 4092.0f);
+        const float position = static_cast<float> (voice.delayWrite) - clamped;
         const float floored = std::floor (position);
         const int index = static_cast<int> (floored);
         const float a = voice.delayLine[static_cast<std::size_t> (index & kDelayLineMask)];

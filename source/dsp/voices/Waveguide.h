@@ -34,8 +34,10 @@ struct DelayReads
     {
         const auto at = static_cast<std::size_t> (i);
         const std::int32_t write = (voice.delayWrite + i) & kDelayLineMask;
-        // Clamped by value: a clamp through references keeps the loop from vectorising.
-        const float delay = delaySamples[at] < 6.0f ? 6.0f : (4092.0f < delaySamples[at] ? 4092.0f : delaySamples[at]);
+        // Clamped by value: a clamp through references keeps the loop from
+        // vectorising. A NaN takes the shortest delay, so the reach stays whole.
+        const float wanted = delaySamples[at];
+        const float delay = wanted >= 6.0f ? (wanted > 4092.0f ? 4092.0f : wanted) : 6.0f;
         const float position = static_cast<float> (write) - delay;
         // Floor before masking: truncation alone would round negative
         // positions the wrong way. Worked from the truncation so that it vectorises.
