@@ -1,7 +1,10 @@
 #include "TindrelVoiceEngine.h"
+#include "VoiceChunk.h"
+#include "dsp/math/VectorDispatch.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace Tindrel
 {
@@ -20,7 +23,67 @@ namespace
     constexpr float kWarpPhaseStep = 2.15f;
     constexpr float kMinimumRatio = 0.5f;
     constexpr float kMinimumModeDecay = 0.014f;
+
+    // The bank's modes side by side in the lanes of one vector (two on the
+    // plain path); lanes past the modes in use stay zero.
+    constexpr int kModeLanes = 8;
+    using ModeLanes = float __attribute__ ((vector_size (kModeLanes * sizeof (float))));
+    using ModeMask = std::int32_t __attribute__ ((vector_size (kModeLanes * sizeof (std::int32_t))));
+
+    // Each mode as ModalFilter::process works it, flush included. The flush
+    // is applied to the next output rather than before the multiplication, so
+    // the recursion waits only on one multiply and one subtraction a sample.
+    [[gnu::always_inline]] inline void runModeLanes (std::array<ModalFilter, kNumModes>& modes, int modeCount,
+                                                     const ChunkLane& input, ChunkLane& output, int frames) noexcept
+    {
+        ModeLanes a1{}, a2{}, b0{}, y{}, z2{};
+        for (int k = 0; k < modeCount; ++k)
+        {
+            const ModalFilter& mode = modes[static_cast<std::size_t> (k)];
+            a1[k] = mode.a1;
+            a2[k] = mode.a2;
+            b0[k] = mode.b0;
+            y[k] = mode.z1;
+            z2[k] = mode.z2;
+        }
+
+        // y holds each mode's last output before its flush, flushed whether the flush cut it.
+        constexpr float inaudible = 1.0e-30f;
+        const ModeLanes silent{};
+        const ModeMask magnitudeBits = ModeMask{} + 0x7fffffff;
+        ModeMask flushed{};
+        for (int i = 0; i < frames; ++i)
+        {
+            const auto at = static_cast<std::size_t> (i);
+            const ModeLanes driven = b0 * input[at];
+            const ModeLanes next = flushed ? driven : (driven - a2 * z2) - a1 * y;
+            const ModeLanes z1 = flushed ? silent : y;
+            const ModeLanes size = __builtin_bit_cast(ModeLanes, __builtin_bit_cast(ModeMask, next) & magnitudeBits) +
+                                   __builtin_bit_cast(ModeLanes, __builtin_bit_cast(ModeMask, z1) & magnitudeBits);
+            flushed = size < inaudible;
+            z2 = flushed ? silent : z1;
+            y = next;
+
+            const ModeLanes sounding = flushed ? silent : next;
+            float sum = sounding[0];
+            for (int k = 1; k < kNumModes; ++k)
+                sum += sounding[k];
+            output[at] = sum;
+        }
+
+        for (int k = 0; k < modeCount; ++k)
+        {
+            ModalFilter& mode = modes[static_cast<std::size_t> (k)];
+            mode.z1 = flushed[k] != 0 ? 0.0f : y[k];
+            mode.z2 = z2[k];
+        }
+    }
 } // namespace
+
+void runModalBank (SubVoice& voice, const ChunkLane& input, ChunkLane& output, int frames, int modeCount) noexcept
+{
+    runVectorised ([&] [[gnu::always_inline]] { runModeLanes (voice.modes, modeCount, input, output, frames); });
+}
 
 void TindrelVoiceEngine::configureModalBank (SubVoice& voice, float frequency, float material, float tension, float warp,
                                              float decayTime, float tone, bool normalise, int materialRow) const noexcept

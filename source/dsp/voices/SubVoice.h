@@ -25,7 +25,8 @@ struct ModalFilter
 
     float process (float x) noexcept
     {
-        const float y = b0 * x - a1 * z1 - a2 * z2;
+        // The older state first: the newer one is the last to be ready.
+        const float y = (b0 * x - a2 * z2) - a1 * z1;
         z2 = z1;
         z1 = y;
         // Both states at once: cutting one alone would kick a slow resonator

@@ -58,17 +58,8 @@ auto coreLanes (ChunkLanes& lanes) noexcept
     (std::make_index_sequence<count>{});
 }
 
-// Drives modes 0..modeCount-1 with each input sample and writes their sums.
-inline void runModalBank (SubVoice& voice, const ChunkLane& input, ChunkLane& output, int frames, int modeCount) noexcept
-{
-    for (int i = 0; i < frames; ++i)
-    {
-        const auto at = static_cast<std::size_t> (i);
-        float sum = 0.0f;
-        for (int k = 0; k < modeCount; ++k)
-            sum += voice.modes[static_cast<std::size_t> (k)].process (input[at]);
-        output[at] = sum;
-    }
-}
+// Drives modes 0..modeCount-1 with each input sample and writes their sums;
+// input and output may be the same lane.
+void runModalBank (SubVoice& voice, const ChunkLane& input, ChunkLane& output, int frames, int modeCount) noexcept;
 
 } // namespace Tindrel
