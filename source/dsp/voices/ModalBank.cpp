@@ -24,11 +24,14 @@ namespace
     constexpr float kMinimumRatio = 0.5f;
     constexpr float kMinimumModeDecay = 0.014f;
 
-    // The bank's modes side by side in the lanes of one vector (two on the
-    // plain path); lanes past the modes in use stay zero.
-    constexpr int kModeLanes = 8;
-    using ModeLanes = float __attribute__ ((vector_size (kModeLanes * sizeof (float))));
-    using ModeMask = std::int32_t __attribute__ ((vector_size (kModeLanes * sizeof (std::int32_t))));
+    // The bank's modes side by side in the lanes of two four-lane vectors,
+    // the width both paths hold in one register; lanes past the modes in use
+    // stay zero.
+    constexpr int kModesPerVector = 4;
+    constexpr int kModeVectors = (kNumModes + kModesPerVector - 1) / kModesPerVector;
+    using ModeLanes = float __attribute__ ((vector_size (kModesPerVector * sizeof (float))));
+    using ModeMask = std::int32_t __attribute__ ((vector_size (kModesPerVector * sizeof (std::int32_t))));
+    using ModeVectors = std::array<ModeLanes, kModeVectors>;
 
     // Each mode as ModalFilter::process works it, flush included. The flush
     // is applied to the next output rather than before the multiplication, so
@@ -36,46 +39,54 @@ namespace
     [[gnu::always_inline]] inline void runModeLanes (std::array<ModalFilter, kNumModes>& modes, int modeCount,
                                                      const ChunkLane& input, ChunkLane& output, int frames) noexcept
     {
-        ModeLanes a1{}, a2{}, b0{}, y{}, z2{};
-        for (int k = 0; k < modeCount; ++k)
+        ModeVectors a1{}, a2{}, b0{}, z1{}, z2{};
+        for (int k = 0; k < std::min (modeCount, kNumModes); ++k)
         {
             const ModalFilter& mode = modes[static_cast<std::size_t> (k)];
-            a1[k] = mode.a1;
-            a2[k] = mode.a2;
-            b0[k] = mode.b0;
-            y[k] = mode.z1;
-            z2[k] = mode.z2;
+            const auto v = static_cast<std::size_t> (k / kModesPerVector);
+            const int lane = k % kModesPerVector;
+            a1[v][lane] = mode.a1;
+            a2[v][lane] = mode.a2;
+            b0[v][lane] = mode.b0;
+            z1[v][lane] = mode.z1;
+            z2[v][lane] = mode.z2;
         }
 
-        // y holds each mode's last output before its flush, flushed whether the flush cut it.
+        // z1 and z2 are the states after the flush, y the last output before
+        // it, flushed whether the flush cut it.
         constexpr float inaudible = 1.0e-30f;
-        const ModeLanes silent{};
-        const ModeMask magnitudeBits = ModeMask{} + 0x7fffffff;
-        ModeMask flushed{};
+        constexpr ModeLanes silent{};
+        constexpr ModeMask magnitudeBits = ModeMask{} + 0x7fffffff;
+        ModeVectors y = z1;
+        std::array<ModeMask, kModeVectors> flushed{};
         for (int i = 0; i < frames; ++i)
         {
             const auto at = static_cast<std::size_t> (i);
-            const ModeLanes driven = b0 * input[at];
-            const ModeLanes next = flushed ? driven : (driven - a2 * z2) - a1 * y;
-            const ModeLanes z1 = flushed ? silent : y;
-            const ModeLanes size = __builtin_bit_cast(ModeLanes, __builtin_bit_cast(ModeMask, next) & magnitudeBits) +
-                                   __builtin_bit_cast(ModeLanes, __builtin_bit_cast(ModeMask, z1) & magnitudeBits);
-            flushed = size < inaudible;
-            z2 = flushed ? silent : z1;
-            y = next;
+            for (std::size_t v = 0; v < kModeVectors; ++v)
+            {
+                const ModeLanes driven = b0[v] * input[at];
+                const ModeLanes next = flushed[v] ? driven : (driven - a2[v] * z2[v]) - a1[v] * y[v];
+                const ModeLanes size = __builtin_bit_cast(ModeLanes, __builtin_bit_cast(ModeMask, next) & magnitudeBits) +
+                                       __builtin_bit_cast(ModeLanes, __builtin_bit_cast(ModeMask, z1[v]) & magnitudeBits);
+                flushed[v] = size < inaudible;
+                z2[v] = flushed[v] ? silent : z1[v];
+                z1[v] = flushed[v] ? silent : next;
+                y[v] = next;
+            }
 
-            const ModeLanes sounding = flushed ? silent : next;
-            float sum = sounding[0];
+            float sum = z1[0][0];
             for (int k = 1; k < kNumModes; ++k)
-                sum += sounding[k];
+                sum += z1[static_cast<std::size_t> (k / kModesPerVector)][k % kModesPerVector];
             output[at] = sum;
         }
 
-        for (int k = 0; k < modeCount; ++k)
+        for (int k = 0; k < std::min (modeCount, kNumModes); ++k)
         {
             ModalFilter& mode = modes[static_cast<std::size_t> (k)];
-            mode.z1 = flushed[k] != 0 ? 0.0f : y[k];
-            mode.z2 = z2[k];
+            const auto v = static_cast<std::size_t> (k / kModesPerVector);
+            const int lane = k % kModesPerVector;
+            mode.z1 = z1[v][lane];
+            mode.z2 = z2[v][lane];
         }
     }
 } // namespace
