@@ -215,12 +215,8 @@ namespace
                     const int frames = cuts[chunk % std::size (cuts)];
                     runModalBank (voice, input, output, frames, modeCount);
                     for (int i = 0; i < frames; ++i)
-                    {
-                        float sum = 0.0f;
-                        for (int k = 0; k < modeCount; ++k)
-                            sum += alone[k].process (input[i]);
-                        ASSERT_EQ (output[i], sum) << "chunk " << chunk << " sample " << i << " of " << modeCount;
-                    }
+                        ASSERT_EQ (output[i], ringModes (alone, input[i], modeCount))
+                            << "chunk " << chunk << " sample " << i << " of " << modeCount;
                     input[0] = 0.0f;
                     ringing = false;
                     for (int k = 0; k < modeCount; ++k)

@@ -39,6 +39,16 @@ struct ModalFilter
     void clear() noexcept { z1 = z2 = 0.0f; }
 };
 
+// Drives modes 0..count-1 with x and sums their outputs, in the order the
+// bank's vector lanes sum them, so a sample gives the same either way.
+inline float ringModes (std::array<ModalFilter, kNumModes>& modes, float x, int count) noexcept
+{
+    float sum = count > 0 ? modes[0].process (x) : 0.0f;
+    for (int k = 1; k < count; ++k)
+        sum += modes[static_cast<std::size_t> (k)].process (x);
+    return sum;
+}
+
 // One exponential decay exp(-age / (sampleRate * tau)) of a hit, carried from
 // sample to sample by a multiplication instead of an exp per sample. Worked in
 // double: after the longest hit the product is still exact to about 1e-10.
