@@ -34,8 +34,9 @@ namespace
     using ModeVectors = std::array<ModeLanes, kModeVectors>;
 
     // Each mode as ModalFilter::process works it, flush included. The flush
-    // is applied to the next output rather than before the multiplication, so
-    // the recursion waits only on one multiply and one subtraction a sample.
+    // is applied to the next output rather than to the states before the
+    // multiplications, so the recursion waits only on one multiply and one
+    // subtraction a sample.
     [[gnu::always_inline]] inline void runModeLanes (std::array<ModalFilter, kNumModes>& modes, int modeCount,
                                                      const ChunkLane& input, ChunkLane& output, int frames) noexcept
     {
@@ -52,12 +53,14 @@ namespace
             z2[v][lane] = mode.z2;
         }
 
-        // z1 and z2 are the states after the flush, y the last output before
-        // it, flushed whether the flush cut it.
+        // z1 is the state after each sample's flush and older the one before
+        // it, y the last output before its flush, flushed whether the flush
+        // cut it. Either state is cut to zero when flushed, so the older one
+        // need not wait on the newest flush: that cut is in the select.
         constexpr float inaudible = 1.0e-30f;
         constexpr ModeLanes silent{};
         constexpr ModeMask magnitudeBits = ModeMask{} + 0x7fffffff;
-        ModeVectors y = z1;
+        ModeVectors y = z1, older = z2;
         std::array<ModeMask, kModeVectors> flushed{};
         for (int i = 0; i < frames; ++i)
         {
@@ -65,11 +68,11 @@ namespace
             for (std::size_t v = 0; v < kModeVectors; ++v)
             {
                 const ModeLanes driven = b0[v] * input[at];
-                const ModeLanes next = flushed[v] ? driven : (driven - a2[v] * z2[v]) - a1[v] * y[v];
+                const ModeLanes next = flushed[v] ? driven : (driven - a2[v] * older[v]) - a1[v] * y[v];
                 const ModeLanes size = __builtin_bit_cast(ModeLanes, __builtin_bit_cast(ModeMask, next) & magnitudeBits) +
                                        __builtin_bit_cast(ModeLanes, __builtin_bit_cast(ModeMask, z1[v]) & magnitudeBits);
                 flushed[v] = size < inaudible;
-                z2[v] = flushed[v] ? silent : z1[v];
+                older[v] = z1[v];
                 z1[v] = flushed[v] ? silent : next;
                 y[v] = next;
             }
@@ -86,7 +89,7 @@ namespace
             const auto v = static_cast<std::size_t> (k / kModesPerVector);
             const int lane = k % kModesPerVector;
             mode.z1 = z1[v][lane];
-            mode.z2 = z2[v][lane];
+            mode.z2 = flushed[v][lane] != 0 ? 0.0f : older[v][lane];
         }
     }
 } // namespace
