@@ -24,24 +24,25 @@ namespace
     constexpr float kMinimumRatio = 0.5f;
     constexpr float kMinimumModeDecay = 0.014f;
 
-    // The bank's modes side by side in the lanes of two four-lane vectors,
-    // the width both paths hold in one register; lanes past the modes in use
-    // stay zero.
+    // The bank's modes side by side in the lanes of four-lane vectors, the
+    // width both paths hold in one register: one vector for up to four modes,
+    // two for five; lanes past the modes in use stay zero.
     constexpr int kModesPerVector = 4;
-    constexpr int kModeVectors = (kNumModes + kModesPerVector - 1) / kModesPerVector;
     using ModeLanes = float __attribute__ ((vector_size (kModesPerVector * sizeof (float))));
     using ModeMask = std::int32_t __attribute__ ((vector_size (kModesPerVector * sizeof (std::int32_t))));
-    using ModeVectors = std::array<ModeLanes, kModeVectors>;
 
     // Each mode as ModalFilter::process works it, flush included. The flush
     // is applied to the next output rather than to the states before the
     // multiplications, so the recursion waits only on one multiply and one
     // subtraction a sample.
+    template <std::size_t vectors>
     [[gnu::always_inline]] inline void runModeLanes (std::array<ModalFilter, kNumModes>& modes, int modeCount,
                                                      const ChunkLane& input, ChunkLane& output, int frames) noexcept
     {
+        using ModeVectors = std::array<ModeLanes, vectors>;
+        constexpr int laneCount = std::min (static_cast<int> (vectors) * kModesPerVector, kNumModes);
         ModeVectors a1{}, a2{}, b0{}, z1{}, z2{};
-        for (int k = 0; k < std::min (modeCount, kNumModes); ++k)
+        for (int k = 0; k < std::min (modeCount, laneCount); ++k)
         {
             const ModalFilter& mode = modes[static_cast<std::size_t> (k)];
             const auto v = static_cast<std::size_t> (k / kModesPerVector);
@@ -58,14 +59,14 @@ namespace
         // cut it. Either state is cut to zero when flushed, so the older one
         // need not wait on the newest flush: that cut is in the select.
         constexpr float inaudible = 1.0e-30f;
-        constexpr ModeLanes silent{};
-        constexpr ModeMask magnitudeBits = ModeMask{} + 0x7fffffff;
+        const ModeLanes silent{};
+        const ModeMask magnitudeBits = ModeMask{} + 0x7fffffff;
         ModeVectors y = z1, older = z2;
-        std::array<ModeMask, kModeVectors> flushed{};
+        std::array<ModeMask, vectors> flushed{};
         for (int i = 0; i < frames; ++i)
         {
             const auto at = static_cast<std::size_t> (i);
-            for (std::size_t v = 0; v < kModeVectors; ++v)
+            for (std::size_t v = 0; v < vectors; ++v)
             {
                 const ModeLanes driven = b0[v] * input[at];
                 const ModeLanes next = flushed[v] ? driven : (driven - a2[v] * older[v]) - a1[v] * y[v];
@@ -78,12 +79,12 @@ namespace
             }
 
             float sum = z1[0][0];
-            for (int k = 1; k < kNumModes; ++k)
+            for (int k = 1; k < laneCount; ++k)
                 sum += z1[static_cast<std::size_t> (k / kModesPerVector)][k % kModesPerVector];
             output[at] = sum;
         }
 
-        for (int k = 0; k < std::min (modeCount, kNumModes); ++k)
+        for (int k = 0; k < std::min (modeCount, laneCount); ++k)
         {
             ModalFilter& mode = modes[static_cast<std::size_t> (k)];
             const auto v = static_cast<std::size_t> (k / kModesPerVector);
@@ -104,7 +105,10 @@ void runModalBank (SubVoice& voice, const ChunkLane& input, ChunkLane& output, i
             output[at] = ringModes (voice.modes, input[at], modeCount);
         return;
     }
-    runVectorised ([&] [[gnu::always_inline]] { runModeLanes (voice.modes, modeCount, input, output, frames); });
+    if (modeCount <= kModesPerVector)
+        runVectorised ([&] [[gnu::always_inline]] { runModeLanes<1> (voice.modes, modeCount, input, output, frames); });
+    else
+        runVectorised ([&] [[gnu::always_inline]] { runModeLanes<2> (voice.modes, modeCount, input, output, frames); });
 }
 
 void TindrelVoiceEngine::configureModalBank (SubVoice& voice, float frequency, float material, float tension, float warp,
