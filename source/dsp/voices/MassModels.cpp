@@ -32,13 +32,22 @@ namespace
                 return { 0.04f * (1.0f - tension) + 0.015f, 1.0f };
         }
     }
+
+    // exp(u) for u below 0.05, to float precision.
+    float smallExp (float u) noexcept
+    {
+        return 1.0f + u * (1.0f + u * 0.5f * (1.0f + u * (1.0f / 3.0f) * (1.0f + u * 0.25f)));
+    }
 } // namespace
 
 float renderPureSubSineCore (VoiceSample& s) noexcept
 {
     SubVoice& v = s.voice;
     constexpr float attack = 0.0012f;
-    const float env = s.t < attack ? s.t / attack : flushToZero (std::exp (-(s.t - attack) / std::max (0.58f * s.D, 0.025f)));
+    // The decay carried from the hit, lifted by exp(attack / decayTime) so that it starts where the attack ends.
+    const float decayTime = std::max (0.58f * s.D, 0.025f);
+    const float decay = s.e (decayTime);
+    const float env = s.t < attack ? s.t / attack : flushToZero (decay * smallExp (attack / decayTime));
     s.adv (v.phase, s.f * (1.0f + (s.T + 0.15f) * s.e (0.014f * s.T + 0.004f)));
     const float click = s.n <= 17 ? (0.55f * s.O + 0.35f) * (1.0f - s.age() / 18.0f) * fastSin (0.58f * s.age()) * 0.52f : 0.0f;
     return (env * (fastSin (v.phase) + (0.22f * s.M + 0.14f) * fastSin (2.0f * v.phase)) * 0.96f + click) * 1.18f;
