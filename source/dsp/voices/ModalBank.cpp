@@ -58,7 +58,6 @@ namespace
         // it, y the last output before its flush, flushed whether the flush
         // cut it. Either state is cut to zero when flushed, so the older one
         // need not wait on the newest flush: that cut is in the select.
-        constexpr float inaudible = 1.0e-30f;
         const ModeLanes silent{};
         const ModeMask magnitudeBits = ModeMask{} + 0x7fffffff;
         ModeVectors y = z1, older = z2;
@@ -72,7 +71,7 @@ namespace
                 const ModeLanes next = flushed[v] ? driven : (driven - a2[v] * older[v]) - a1[v] * y[v];
                 const ModeLanes size = __builtin_bit_cast(ModeLanes, __builtin_bit_cast(ModeMask, next) & magnitudeBits) +
                                        __builtin_bit_cast(ModeLanes, __builtin_bit_cast(ModeMask, z1[v]) & magnitudeBits);
-                flushed[v] = size < inaudible;
+                flushed[v] = size < ModalFilter::flushLevel;
                 older[v] = z1[v];
                 z1[v] = flushed[v] ? silent : next;
                 y[v] = next;

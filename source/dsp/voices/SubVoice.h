@@ -20,6 +20,9 @@ struct ModalFilter
 {
     float z1 = 0.0f, z2 = 0.0f;
     float a1 = 0.0f, a2 = 0.0f, b0 = 0.0f;
+    // Where the two states together fall below this, as flushToZero does, the
+    // mode is silent.
+    static constexpr float flushLevel = 1.0e-30f;
 
     void configure (float frequency, float decayTime, float gain, float sampleRate, bool normalise) noexcept;
 
@@ -31,7 +34,7 @@ struct ModalFilter
         z1 = y;
         // Both states at once: cutting one alone would kick a slow resonator
         // back into a limit cycle just above the cut-off.
-        if (flushToZero (std::fabs (z1) + std::fabs (z2)) == 0.0f)
+        if (std::fabs (z1) + std::fabs (z2) < flushLevel)
             z1 = z2 = 0.0f;
         return z1;
     }
