@@ -27,6 +27,7 @@ struct ChunkLanes
     ChunkLane coreHeld;                                       // the held value each sample's core left
     std::array<std::array<float, 3>, kChunkFrames> pinkAfter; // the pink state after each sample
     std::array<ChunkLane, 10> core;                           // what a staged core keeps between its passes
+    float sampleRate;                                         // for a finish pass, noted by its gather
 };
 
 inline bool hasWarpLayer (const SubVoice& v) noexcept
