@@ -104,15 +104,7 @@ namespace
                     phase2[at] = kTwoPi * (bodyFrequency * modulatorRatio) / sampleRate;
                 }
             });
-
-        float body = v.phase, modulator = v.phase2;
-        for (std::size_t at = 0; at < static_cast<std::size_t> (count); ++at)
-        {
-            body = phase[at] = wrapPhase (body + phase[at]);
-            modulator = phase2[at] = wrapPhase (modulator + phase2[at]);
-        }
-        v.phase = body;
-        v.phase2 = modulator;
+        turnCorePhases (v, phase, phase2, count, true);
     }
 
     void finishSweptBody (SubVoice& v, ChunkLanes& lanes, int count) noexcept

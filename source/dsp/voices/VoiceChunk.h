@@ -59,6 +59,21 @@ auto coreLanes (ChunkLanes& lanes) noexcept
     (std::make_index_sequence<count>{});
 }
 
+// Turns the core's phase (and its second phase, if asked) by each sample's
+// step in the lanes, and leaves each sample's phase there in its place.
+inline void turnCorePhases (SubVoice& v, ChunkLane& steps, ChunkLane& secondSteps, int count, bool second) noexcept
+{
+    float phase = v.phase, phase2 = v.phase2;
+    for (std::size_t at = 0; at < static_cast<std::size_t> (count); ++at)
+    {
+        phase = steps[at] = wrapPhase (phase + steps[at]);
+        if (second)
+            phase2 = secondSteps[at] = wrapPhase (phase2 + secondSteps[at]);
+    }
+    v.phase = phase;
+    v.phase2 = phase2;
+}
+
 // Drives modes 0..modeCount-1 with each input sample and writes their sums;
 // input and output may be the same lane.
 void runModalBank (SubVoice& voice, const ChunkLane& input, ChunkLane& output, int frames, int modeCount) noexcept;
