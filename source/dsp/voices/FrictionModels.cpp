@@ -1,6 +1,5 @@
 #include "VoiceModelIndex.h"
 #include "VoiceModels.h"
-#include "dsp/math/FastTanh.h"
 #include "dsp/math/VectorDispatch.h"
 
 #include <algorithm>
@@ -25,6 +24,25 @@ namespace
             default:
                 return 16.0f + 59.0f * s.M;
         }
+    }
+
+    // tanh on -4..4 as a ratio of polynomials, within 3e-7 of the exact value.
+    // Unlike fastTanh it needs no exponential, so a loop of it vectorises.
+    [[gnu::always_inline]] inline float boundedTanh (float x) noexcept
+    {
+        const float x2 = x * x;
+        float p = -2.76076847742355e-16f;
+        p = p * x2 + 2.00018790482477e-13f;
+        p = p * x2 - 8.60467152213735e-11f;
+        p = p * x2 + 5.12229709037114e-08f;
+        p = p * x2 + 1.48572235717979e-05f;
+        p = p * x2 + 6.37261928875436e-04f;
+        p = p * x2 + 4.89352455891786e-03f;
+        float q = 1.19825839466702e-06f;
+        q = q * x2 + 1.18534705686654e-04f;
+        q = q * x2 + 2.26843463243900e-03f;
+        q = q * x2 + 4.89352518554385e-03f;
+        return p * x / q;
     }
 
     float airGain (int model) noexcept
@@ -117,8 +135,14 @@ namespace
         runModalBank (v, out, out, count, 5); // the excitation becomes the shell
 
         if (W > 0.15f)
-            for (std::size_t at = 0; at < static_cast<std::size_t> (count); ++at)
-                gate[at] = 1.0f + 0.82f * W * (0.5f * fastTanh (3.2f * fastSin (kTwoPi * gate[at] * (10.0f + 38.0f * W))) - 0.5f);
+            runVectorised (
+                [&] [[gnu::always_inline]]
+                {
+                    for (std::size_t at = 0; at < static_cast<std::size_t> (count); ++at)
+                        gate[at] =
+                            1.0f +
+                            0.82f * W * (0.5f * boundedTanh (3.2f * fastSin (kTwoPi * gate[at] * (10.0f + 38.0f * W))) - 0.5f);
+                });
         else
             std::fill_n (gate.begin(), count, 1.0f);
 

@@ -32,13 +32,22 @@ namespace
                 return { 0.04f * (1.0f - tension) + 0.015f, 1.0f };
         }
     }
+
+    // exp(u) for u below 0.05, to float precision.
+    float smallExp (float u) noexcept
+    {
+        return 1.0f + u * (1.0f + u * 0.5f * (1.0f + u * (1.0f / 3.0f) * (1.0f + u * 0.25f)));
+    }
 } // namespace
 
 float renderPureSubSineCore (VoiceSample& s) noexcept
 {
     SubVoice& v = s.voice;
     constexpr float attack = 0.0012f;
-    const float env = s.t < attack ? s.t / attack : flushToZero (std::exp (-(s.t - attack) / std::max (0.58f * s.D, 0.025f)));
+    // The decay carried from the hit, lifted by exp(attack / decayTime) so that it starts where the attack ends.
+    const float decayTime = std::max (0.58f * s.D, 0.025f);
+    const float decay = s.e (decayTime);
+    const float env = s.t < attack ? s.t / attack : flushToZero (decay * smallExp (attack / decayTime));
     s.adv (v.phase, s.f * (1.0f + (s.T + 0.15f) * s.e (0.014f * s.T + 0.004f)));
     const float click = s.n <= 17 ? (0.55f * s.O + 0.35f) * (1.0f - s.age() / 18.0f) * fastSin (0.58f * s.age()) * 0.52f : 0.0f;
     return (env * (fastSin (v.phase) + (0.22f * s.M + 0.14f) * fastSin (2.0f * v.phase)) * 0.96f + click) * 1.18f;
@@ -46,29 +55,56 @@ float renderPureSubSineCore (VoiceSample& s) noexcept
 
 namespace
 {
-    // Swept, frequency-modulated sine body with a three-mode shell.
+    // Swept, frequency-modulated sine body with a three-mode shell. The
+    // gather takes only the decays and noise; the pitch and phases follow
+    // across the chunk.
     void gatherSweptBody (VoiceSample& s, ChunkLanes& lanes, int i) noexcept
     {
-        SubVoice& v = s.voice;
-        const int model = v.model;
         auto [amp, phase, phase2, modulatorDecay, pink, driveDecay, harmonicDecay] = coreLanes<7> (lanes);
         const auto at = static_cast<std::size_t> (i);
+        lanes.sampleRate = s.sr;
 
         amp[at] = s.e (std::max (0.52f * s.D, 0.022f));
-        const float depth = 3.0f * s.T + 1.6f;
-        const PitchSweep sweep = pitchSweepFor (model, s.T, s.D);
-
-        float bodyFrequency = s.f * (1.0f + depth * sweep.depthFactor * s.e (std::max (sweep.timeConstant, 0.008f)));
-        if (model == MassModel::RubberMembrane)
-            bodyFrequency *= 1.0f + fastSin (28.0f * s.t) * 0.14f * s.T * amp[at];
-
-        phase[at] = s.adv (v.phase, bodyFrequency);
-        const float modulatorRatio = model == MassModel::TectonicRumble ? 1.27f : 1.5f + 1.218f * (0.6f * s.M + 0.4f * s.W);
-        phase2[at] = s.adv (v.phase2, bodyFrequency * modulatorRatio);
+        const PitchSweep sweep = pitchSweepFor (s.voice.model, s.T, s.D);
+        phase[at] = s.e (std::max (sweep.timeConstant, 0.008f)); // the sweep, until the phases are turned
         modulatorDecay[at] = s.e (std::max (0.28f * s.D, 0.015f));
         pink[at] = s.pink;
         driveDecay[at] = s.e ((1.0f - s.T) * 0.007f + 0.003f);
         harmonicDecay[at] = s.e (std::max (0.25f * s.D, 0.018f));
+    }
+
+    // The body's pitch falls with the sweep; both phases turn from it.
+    void turnSweptPhases (SubVoice& v, ChunkLanes& lanes, int count) noexcept
+    {
+        const float sampleRate = lanes.sampleRate;
+        auto [amp, phase, phase2] = coreLanes<3> (lanes);
+        const int model = v.model;
+        const float f = v.frequency, T = v.tension;
+        const PitchSweep sweep = pitchSweepFor (model, T, v.decayTime);
+        const float depth = 3.0f * T + 1.6f;
+        const float sweepDepth = depth * sweep.depthFactor;
+        const float modulatorRatio =
+            model == MassModel::TectonicRumble ? 1.27f : 1.5f + 1.218f * (0.6f * v.material + 0.4f * v.warpWeight);
+        const bool wobbles = model == MassModel::RubberMembrane;
+        const std::int32_t startAge = v.age;
+
+        runVectorised (
+            [&] [[gnu::always_inline]]
+            {
+                for (int i = 0; i < count; ++i)
+                {
+                    const auto at = static_cast<std::size_t> (i);
+                    float bodyFrequency = f * (1.0f + sweepDepth * phase[at]);
+                    if (wobbles)
+                    {
+                        const float t = static_cast<float> (startAge + i) / sampleRate;
+                        bodyFrequency *= 1.0f + fastSin (28.0f * t) * 0.14f * T * amp[at];
+                    }
+                    phase[at] = kTwoPi * bodyFrequency / sampleRate;
+                    phase2[at] = kTwoPi * (bodyFrequency * modulatorRatio) / sampleRate;
+                }
+            });
+        turnCorePhases (v, phase, phase2, count, true);
     }
 
     void finishSweptBody (SubVoice& v, ChunkLanes& lanes, int count) noexcept
@@ -80,6 +116,7 @@ namespace
         const float M = v.material, O = v.tone, S = v.signalWeight, W = v.warpWeight;
         const std::int32_t startAge = v.age;
         const float modIndex = 3.06f * (0.65f * W + 0.35f * M) + 0.14f;
+        turnSweptPhases (v, lanes, count);
 
         runVectorised (
             [&] [[gnu::always_inline]]

@@ -8,24 +8,6 @@
 namespace Tindrel
 {
 
-namespace
-{
-    float carrierFrequency (const VoiceSample& s, int model, float k) noexcept
-    {
-        switch (model)
-        {
-            case MicroModel::WaterDroplet:
-                return s.f * (0.65f + (1.2f + 1.6f * s.T) * (1.0f - k));
-            case MicroModel::InsectClick:
-                return s.f * (1.0f + 0.35f * fastSin ((90.0f + 150.0f * s.T) * s.t));
-            case MicroModel::TapeSplice:
-                return s.f * (1.4f - 0.8f * (1.0f - k));
-            default:
-                return s.f;
-        }
-    }
-} // namespace
-
 float renderDiracClickCore (VoiceSample& s) noexcept
 {
     s.adv (s.voice.phase, s.f);
@@ -36,19 +18,77 @@ float renderDiracClickCore (VoiceSample& s) noexcept
 
 namespace
 {
-    // Short taps through the five-mode bank and a held FM tone.
+    // Short taps through the five-mode bank and a held FM tone. The gather
+    // takes the taps, decays and noise; the carrier's pitch and the phases
+    // follow across the chunk.
     void gatherTappedBank (VoiceSample& s, ChunkLanes& lanes, int i) noexcept
     {
-        SubVoice& v = s.voice;
         auto [burst, k, noise, phase, phase2, cleanDecay, fm] = coreLanes<7> (lanes);
         const auto at = static_cast<std::size_t> (i);
+        lanes.sampleRate = s.sr;
 
         burst[at] = s.burst (1.45f, 4, [] (int) { return 0.28f; });
         k[at] = s.e (std::max (0.42f * s.D, 0.008f));
         noise[at] = s.w;
-        phase[at] = s.adv (v.phase, std::max (carrierFrequency (s, v.model, k[at]), 60.0f));
-        phase2[at] = s.adv (v.phase2, 2.71f * s.f);
         cleanDecay[at] = s.e (std::max (0.18f * s.D, 0.002f));
+    }
+
+    // The carrier glides with the decay k (or chirps, for the insect click);
+    // the modulator runs at a fixed ratio.
+    void turnTappedPhases (SubVoice& v, ChunkLanes& lanes, int count) noexcept
+    {
+        auto [burst, k, noise, phase, phase2] = coreLanes<5> (lanes);
+        const float sampleRate = lanes.sampleRate;
+        const float f = v.frequency, T = v.tension;
+        const int model = v.model;
+        const std::int32_t startAge = v.age;
+
+        if (model == MicroModel::InsectClick)
+        {
+            const float chirpRate = 90.0f + 150.0f * T;
+            runVectorised (
+                [&] [[gnu::always_inline]]
+                {
+                    for (int i = 0; i < count; ++i)
+                    {
+                        const float t = static_cast<float> (startAge + i) / sampleRate;
+                        phase[static_cast<std::size_t> (i)] = f * (1.0f + 0.35f * fastSin (chirpRate * t));
+                    }
+                });
+        }
+        else
+        {
+            // f * (base + glide * (1 - k)); the glide is zero for a steady carrier.
+            float base = 1.0f, glide = 0.0f;
+            if (model == MicroModel::WaterDroplet)
+            {
+                base = 0.65f;
+                glide = 1.2f + 1.6f * T;
+            }
+            else if (model == MicroModel::TapeSplice)
+            {
+                base = 1.4f;
+                glide = -0.8f;
+            }
+            runVectorised (
+                [&] [[gnu::always_inline]]
+                {
+                    for (std::size_t at = 0; at < static_cast<std::size_t> (count); ++at)
+                        phase[at] = f * (base + glide * (1.0f - k[at]));
+                });
+        }
+
+        const float modulatorStep = kTwoPi * (2.71f * f) / sampleRate;
+        runVectorised (
+            [&] [[gnu::always_inline]]
+            {
+                for (std::size_t at = 0; at < static_cast<std::size_t> (count); ++at)
+                {
+                    phase[at] = kTwoPi * std::max (phase[at], 60.0f) / sampleRate;
+                    phase2[at] = modulatorStep;
+                }
+            });
+        turnCorePhases (v, phase, phase2, count, true);
     }
 
     void finishTappedBank (SubVoice& v, ChunkLanes& lanes, int count) noexcept
@@ -59,6 +99,8 @@ namespace
         const int model = v.model;
         const float M = v.material, S = v.signalWeight, W = v.warpWeight;
         const std::int32_t startAge = v.age;
+
+        turnTappedPhases (v, lanes, count);
 
         const float noiseGain = model == MicroModel::VinylStatic ? 0.14f : 0.03f;
         runVectorised (

@@ -1,7 +1,10 @@
 #include "TindrelVoiceEngine.h"
+#include "VoiceChunk.h"
+#include "dsp/math/VectorDispatch.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace Tindrel
 {
@@ -20,7 +23,92 @@ namespace
     constexpr float kWarpPhaseStep = 2.15f;
     constexpr float kMinimumRatio = 0.5f;
     constexpr float kMinimumModeDecay = 0.014f;
+
+    // The bank's modes side by side in the lanes of four-lane vectors, the
+    // width both paths hold in one register: one vector for up to four modes,
+    // two for five; lanes past the modes in use stay zero.
+    constexpr int kModesPerVector = 4;
+    using ModeLanes = float __attribute__ ((vector_size (kModesPerVector * sizeof (float))));
+    using ModeMask = std::int32_t __attribute__ ((vector_size (kModesPerVector * sizeof (std::int32_t))));
+
+    // Each mode as ModalFilter::process works it, flush included. The flush
+    // is applied to the next output rather than to the states before the
+    // multiplications, so the recursion waits only on one multiply and one
+    // subtraction a sample.
+    template <std::size_t vectors>
+    [[gnu::always_inline]] inline void runModeLanes (std::array<ModalFilter, kNumModes>& modes, int modeCount,
+                                                     const ChunkLane& input, ChunkLane& output, int frames) noexcept
+    {
+        using ModeVectors = std::array<ModeLanes, vectors>;
+        constexpr int laneCount = std::min (static_cast<int> (vectors) * kModesPerVector, kNumModes);
+        ModeVectors a1{}, a2{}, b0{}, z1{}, z2{};
+        for (int k = 0; k < std::min (modeCount, laneCount); ++k)
+        {
+            const ModalFilter& mode = modes[static_cast<std::size_t> (k)];
+            const auto v = static_cast<std::size_t> (k / kModesPerVector);
+            const int lane = k % kModesPerVector;
+            a1[v][lane] = mode.a1;
+            a2[v][lane] = mode.a2;
+            b0[v][lane] = mode.b0;
+            z1[v][lane] = mode.z1;
+            z2[v][lane] = mode.z2;
+        }
+
+        // z1 is the state after each sample's flush and older the one before
+        // it, y the last output before its flush, flushed whether the flush
+        // cut it. Either state is cut to zero when flushed, so the older one
+        // need not wait on the newest flush: that cut is in the select.
+        const ModeLanes silent{};
+        const ModeMask magnitudeBits = ModeMask{} + 0x7fffffff;
+        ModeVectors y = z1, older = z2;
+        std::array<ModeMask, vectors> flushed{};
+        for (int i = 0; i < frames; ++i)
+        {
+            const auto at = static_cast<std::size_t> (i);
+            for (std::size_t v = 0; v < vectors; ++v)
+            {
+                const ModeLanes driven = b0[v] * input[at];
+                const ModeLanes next = flushed[v] ? driven : (driven - a2[v] * older[v]) - a1[v] * y[v];
+                const ModeLanes size = __builtin_bit_cast(ModeLanes, __builtin_bit_cast(ModeMask, next) & magnitudeBits) +
+                                       __builtin_bit_cast(ModeLanes, __builtin_bit_cast(ModeMask, z1[v]) & magnitudeBits);
+                flushed[v] = size < ModalFilter::flushLevel;
+                older[v] = z1[v];
+                z1[v] = flushed[v] ? silent : next;
+                y[v] = next;
+            }
+
+            float sum = z1[0][0];
+            for (int k = 1; k < laneCount; ++k)
+                sum += z1[static_cast<std::size_t> (k / kModesPerVector)][k % kModesPerVector];
+            output[at] = sum;
+        }
+
+        for (int k = 0; k < std::min (modeCount, laneCount); ++k)
+        {
+            ModalFilter& mode = modes[static_cast<std::size_t> (k)];
+            const auto v = static_cast<std::size_t> (k / kModesPerVector);
+            const int lane = k % kModesPerVector;
+            mode.z1 = z1[v][lane];
+            mode.z2 = flushed[v][lane] != 0 ? 0.0f : older[v][lane];
+        }
+    }
 } // namespace
+
+void runModalBank (SubVoice& voice, const ChunkLane& input, ChunkLane& output, int frames, int modeCount) noexcept
+{
+    // Loading the lanes costs more than it saves on the shortest chunks.
+    constexpr int shortestLaneChunk = 4;
+    if (frames < shortestLaneChunk)
+    {
+        for (std::size_t at = 0; at < static_cast<std::size_t> (frames); ++at)
+            output[at] = ringModes (voice.modes, input[at], modeCount);
+        return;
+    }
+    if (modeCount <= kModesPerVector)
+        runVectorised ([&] [[gnu::always_inline]] { runModeLanes<1> (voice.modes, modeCount, input, output, frames); });
+    else
+        runVectorised ([&] [[gnu::always_inline]] { runModeLanes<2> (voice.modes, modeCount, input, output, frames); });
+}
 
 void TindrelVoiceEngine::configureModalBank (SubVoice& voice, float frequency, float material, float tension, float warp,
                                              float decayTime, float tone, bool normalise, int materialRow) const noexcept

@@ -10,31 +10,70 @@ namespace Tindrel
 
 namespace
 {
-    // The second partial's phase and decay, in the order the model reads them.
-    void gatherExtraTone (VoiceSample& s, ChunkLane& phase2, ChunkLane& extraDecay, std::size_t at) noexcept
+    // The second partial's glide and decay, in the order the model reads
+    // them. Its pitch is f * (base + span * glide), worked across the chunk.
+    void gatherExtraTone (VoiceSample& s, ChunkLane& glide, ChunkLane& extraDecay, std::size_t at) noexcept
     {
-        SubVoice& v = s.voice;
-        switch (v.model)
+        switch (s.voice.model)
         {
             case SnapModel::GlassShard:
             case SnapModel::IceCrack:
-                phase2[at] = s.adv (v.phase2, s.f * (2.8f + 2.4f * s.T));
+                glide[at] = 0.0f;
                 extraDecay[at] = s.e (0.018f);
                 break;
             case SnapModel::RimWhip:
-                phase2[at] = s.adv (v.phase2, s.f * (0.8f + 3.2f * s.e (0.012f)));
+                glide[at] = s.e (0.012f);
                 extraDecay[at] = s.e (0.025f);
                 break;
             case SnapModel::PlasticPop:
             {
                 const float k = s.e (0.016f);
-                phase2[at] = s.adv (v.phase2, s.f * (0.7f + 1.8f * (1.0f - k)));
+                glide[at] = 1.0f - k;
                 extraDecay[at] = k;
                 break;
             }
             default:
                 break;
         }
+    }
+
+    struct ExtraTonePitch
+    {
+        float base, span;
+    };
+
+    ExtraTonePitch extraTonePitch (int model, float tension) noexcept
+    {
+        switch (model)
+        {
+            case SnapModel::RimWhip:
+                return { 0.8f, 3.2f };
+            case SnapModel::PlasticPop:
+                return { 0.7f, 1.8f };
+            default:
+                return { 2.8f + 2.4f * tension, 0.0f };
+        }
+    }
+
+    // The strike's ring runs at a fixed ratio, the second partial as it glides.
+    void turnStruckPhases (SubVoice& v, ChunkLanes& lanes, int count, bool extra) noexcept
+    {
+        auto [burst, noise, white, phase, phase2] = coreLanes<5> (lanes);
+        const float sampleRate = lanes.sampleRate;
+        const float f = v.frequency;
+        const float ringStep = kTwoPi * (f * (1.5f + 2.9f * v.warpWeight)) / sampleRate;
+        const ExtraTonePitch pitch = extraTonePitch (v.model, v.tension);
+        runVectorised (
+            [&] [[gnu::always_inline]]
+            {
+                for (std::size_t at = 0; at < static_cast<std::size_t> (count); ++at)
+                {
+                    phase[at] = ringStep;
+                    if (extra)
+                        phase2[at] = kTwoPi * (f * (pitch.base + pitch.span * phase2[at])) / sampleRate;
+                }
+            });
+        turnCorePhases (v, phase, phase2, count, extra);
     }
 } // namespace
 
@@ -55,16 +94,15 @@ namespace
     // Burst taps and noise through the five-mode bank.
     void gatherStruckBank (VoiceSample& s, ChunkLanes& lanes, int i) noexcept
     {
-        SubVoice& v = s.voice;
         auto [burst, noise, white, phase, phase2, extraDecay, crackDecay] = coreLanes<7> (lanes);
         const auto at = static_cast<std::size_t> (i);
+        lanes.sampleRate = s.sr;
 
         burst[at] = s.burst (1.4f, 11, [] (int d) { return (1.0f - static_cast<float> (d) / 12.0f) * 0.36f; });
         white[at] = s.w;
         noise[at] = s.w * s.e (std::max ((0.34f * s.O + 0.24f) * s.D, 0.012f));
         lanes.value[at] = (0.06f * s.M + 0.04f) * noise[at] + burst[at]; // what strikes the bank
         gatherExtraTone (s, phase2, extraDecay, at);
-        phase[at] = s.adv (v.phase, s.f * (1.5f + 2.9f * s.W));
         crackDecay[at] = s.e (std::max (0.16f * s.D, 0.005f));
     }
 
@@ -80,6 +118,7 @@ namespace
         const bool glassy = model == SnapModel::GlassShard || model == SnapModel::IceCrack;
         const float extraGain = model == SnapModel::RimWhip ? 0.65f : 0.72f;
         const bool extra = model != SnapModel::DryTwig;
+        turnStruckPhases (v, lanes, count, extra);
         runVectorised (
             [&] [[gnu::always_inline]]
             {

@@ -20,23 +20,37 @@ struct ModalFilter
 {
     float z1 = 0.0f, z2 = 0.0f;
     float a1 = 0.0f, a2 = 0.0f, b0 = 0.0f;
+    // Where the two states together fall below this, as flushToZero does, the
+    // mode is silent.
+    static constexpr float flushLevel = 1.0e-30f;
 
     void configure (float frequency, float decayTime, float gain, float sampleRate, bool normalise) noexcept;
 
     float process (float x) noexcept
     {
-        const float y = b0 * x - a1 * z1 - a2 * z2;
+        // The older state first: the newer one is the last to be ready.
+        const float y = (b0 * x - a2 * z2) - a1 * z1;
         z2 = z1;
         z1 = y;
         // Both states at once: cutting one alone would kick a slow resonator
         // back into a limit cycle just above the cut-off.
-        if (flushToZero (std::fabs (z1) + std::fabs (z2)) == 0.0f)
+        if (std::fabs (z1) + std::fabs (z2) < flushLevel)
             z1 = z2 = 0.0f;
         return z1;
     }
 
     void clear() noexcept { z1 = z2 = 0.0f; }
 };
+
+// Drives modes 0..count-1 with x and sums their outputs, in the order the
+// bank's vector lanes sum them, so a sample gives the same either way.
+inline float ringModes (std::array<ModalFilter, kNumModes>& modes, float x, int count) noexcept
+{
+    float sum = count > 0 ? modes[0].process (x) : 0.0f;
+    for (int k = 1; k < count; ++k)
+        sum += modes[static_cast<std::size_t> (k)].process (x);
+    return sum;
+}
 
 // One exponential decay exp(-age / (sampleRate * tau)) of a hit, carried from
 // sample to sample by a multiplication instead of an exp per sample. Worked in

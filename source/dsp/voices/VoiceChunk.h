@@ -27,6 +27,7 @@ struct ChunkLanes
     ChunkLane coreHeld;                                       // the held value each sample's core left
     std::array<std::array<float, 3>, kChunkFrames> pinkAfter; // the pink state after each sample
     std::array<ChunkLane, 10> core;                           // what a staged core keeps between its passes
+    float sampleRate;                                         // for a finish pass, noted by its gather
 };
 
 inline bool hasWarpLayer (const SubVoice& v) noexcept
@@ -58,17 +59,23 @@ auto coreLanes (ChunkLanes& lanes) noexcept
     (std::make_index_sequence<count>{});
 }
 
-// Drives modes 0..modeCount-1 with each input sample and writes their sums.
-inline void runModalBank (SubVoice& voice, const ChunkLane& input, ChunkLane& output, int frames, int modeCount) noexcept
+// Turns the core's phase (and its second phase, if asked) by each sample's
+// step in the lanes, and leaves each sample's phase there in its place.
+inline void turnCorePhases (SubVoice& v, ChunkLane& steps, ChunkLane& secondSteps, int count, bool second) noexcept
 {
-    for (int i = 0; i < frames; ++i)
+    float phase = v.phase, phase2 = v.phase2;
+    for (std::size_t at = 0; at < static_cast<std::size_t> (count); ++at)
     {
-        const auto at = static_cast<std::size_t> (i);
-        float sum = 0.0f;
-        for (int k = 0; k < modeCount; ++k)
-            sum += voice.modes[static_cast<std::size_t> (k)].process (input[at]);
-        output[at] = sum;
+        phase = steps[at] = wrapPhase (phase + steps[at]);
+        if (second)
+            phase2 = secondSteps[at] = wrapPhase (phase2 + secondSteps[at]);
     }
+    v.phase = phase;
+    v.phase2 = phase2;
 }
+
+// Drives modes 0..modeCount-1 with each input sample and writes their sums;
+// input and output may be the same lane.
+void runModalBank (SubVoice& voice, const ChunkLane& input, ChunkLane& output, int frames, int modeCount) noexcept;
 
 } // namespace Tindrel

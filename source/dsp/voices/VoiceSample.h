@@ -71,13 +71,7 @@ struct VoiceSample
     }
 
     // Drives modes 0..count-1 with x and sums their outputs.
-    float bank (float x, int count) const noexcept
-    {
-        float sum = 0.0f;
-        for (int k = 0; k < count; ++k)
-            sum += voice.modes[k].process (x);
-        return sum;
-    }
+    float bank (float x, int count) const noexcept { return ringModes (voice.modes, x, count); }
 
     // Sum over the burst taps: impulse times the tap's gain on the tap's own
     // sample, then tail(d) times the gain and this sample's noise for the
