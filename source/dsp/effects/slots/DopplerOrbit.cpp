@@ -41,10 +41,13 @@ namespace
                     delayR[i] = 40.0f + width * (1.0f - a);
                 }
             });
+        ChunkTaps tapsL, tapsR;
+        tapsForChunk (s, delayL, frames, tapsL);
+        tapsForChunk (s, delayR, frames, tapsR);
         for (std::size_t i = 0; i < frames; ++i)
         {
-            delayL[i] = s.readDelay (s.bufferLeft, delayL[i]);
-            delayR[i] = s.readDelay (s.bufferRight, delayR[i]);
+            delayL[i] = s.readTap (s.bufferLeft, tapsL[i]);
+            delayR[i] = s.readTap (s.bufferRight, tapsR[i]);
             s.advance();
         }
         runVectorised (

@@ -41,12 +41,16 @@ namespace
                     const float phi = delay[i];
                     delay[i] = 140.0f +
                                flutter * fastSin (2.0f * std::numbers::pi_v<float> * phi) * (0.6f + 0.4f * fastSin (21.3f * phi));
+                    b[i] = delay[i] + 14.0f;
                 }
             });
+        ChunkTaps tapsL, tapsR;
+        tapsForChunk (s, delay, frames, tapsL);
+        tapsForChunk (s, b, frames, tapsR);
         for (std::size_t i = 0; i < frames; ++i)
         {
-            a[i] = s.readDelay (s.bufferLeft, delay[i]);
-            b[i] = s.readDelay (s.bufferRight, delay[i] + 14.0f);
+            a[i] = s.readTap (s.bufferLeft, tapsL[i]);
+            b[i] = s.readTap (s.bufferRight, tapsR[i]);
             s.advance();
         }
         runVectorised (
