@@ -1,5 +1,10 @@
 #pragma once
 
+#include "DspGuards.h"
+
+#include <algorithm>
+#include <cmath>
+
 namespace Tindrel
 {
 
@@ -14,13 +19,30 @@ public:
         punchSlow = 0.0f;
     }
 
-    // Does nothing at punch 0.01 or below; punch is clamped to 0..1.
-    void process (float& left, float& right, float punch) noexcept { processRun (&left, &right, 1, punch); }
+    // What the frames of a run need from the punch amount.
+    struct Run
+    {
+        bool active; // false at punch 0.01 or below: the stage does nothing
+        float amount, baseGain, makeUp;
+    };
 
-    // frames frames in place (at most kMaxRunFrames), as that many calls of process would.
-    void processRun (float* left, float* right, int frames, float punch) noexcept;
+    // punch is clamped to 0..1.
+    Run startRun (float punch) noexcept;
 
-    static constexpr int kMaxRunFrames = 64;
+    // The followers for one frame, and the gain it gets. Inlined into the
+    // rack's frame loop, so that their recursion runs side by side with the
+    // other master stages'.
+    [[gnu::always_inline]] float follow (const Run& run, float left, float right) noexcept
+    {
+        const float e = (std::fabs (left) + std::fabs (right)) * 0.5f;
+        punchFast = guardState (punchFast + (e - punchFast) * 0.14f);
+        punchSlow = guardState (punchSlow + (e - punchSlow) * 0.008f);
+        // The followers are guarded finite, so max does what fmax would, without a library call.
+        return run.baseGain * (1.0f + 2.4f * run.amount * std::max (punchFast - punchSlow, 0.0f));
+    }
+
+    // The clipper across frames frames in place, each with the gain follow gave it.
+    static void clipRun (const Run& run, float* left, float* right, const float* gain, int frames) noexcept;
 
 private:
     float punchFast = 0.0f;

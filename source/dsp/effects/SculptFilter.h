@@ -1,6 +1,8 @@
 #pragma once
 
+#include "DspGuards.h"
 #include "TrapezoidalSvf.h"
+#include "dsp/model/SessionModel.h"
 
 #include <array>
 
@@ -18,20 +20,39 @@ class SculptFilter
 public:
     void reset() noexcept { sculptState = {}; }
 
+    // What the frames of a run need from the controls.
+    struct Run
+    {
+        SvfCoefficients coefficients;
+        float k, driveGain, makeUp, morph;
+    };
+
     // cutoff and morph come from the block's modulation; resonance and drive
     // straight from the session, so all are clamped here.
-    void process (float& left, float& right, float cutoff, float resonance, float morph, float drive, float sampleRate) noexcept
+    Run startRun (float cutoff, float resonance, float morph, float drive, float sampleRate) noexcept;
+
+    // One frame in place. Inlined into the rack's frame loop, so that its
+    // recursion runs side by side with the other master stages'.
+    [[gnu::always_inline]] void process (const Run& run, float& left, float& right) noexcept
     {
-        processRun (&left, &right, 1, cutoff, resonance, morph, drive, sampleRate);
+        const float vinLeft = softClip (run.driveGain * left) * run.makeUp;
+        const float vinRight = softClip (run.driveGain * right) * run.makeUp;
+        const auto outLeft = tickTrapezoidalSvf (run.coefficients, vinLeft, sculptState[0], sculptState[1]);
+        const auto outRight = tickTrapezoidalSvf (run.coefficients, vinRight, sculptState[2], sculptState[3]);
+        left = morphed (run, vinLeft, outLeft);
+        right = morphed (run, vinRight, outRight);
     }
 
-    // frames frames in place (at most kMaxRunFrames), as that many calls of process would.
-    void processRun (float* left, float* right, int frames, float cutoff, float resonance, float morph, float drive,
-                     float sampleRate) noexcept;
-
-    static constexpr int kMaxRunFrames = 64;
-
 private:
+    [[gnu::always_inline]] static float morphed (const Run& run, float vin, SvfOutputs out) noexcept
+    {
+        const float band = 1.15f * out.band;
+        const float high = vin - run.k * out.band - out.low;
+        if (run.morph <= 0.5f)
+            return out.low + 2.0f * run.morph * (band - out.low);
+        return band + 2.0f * (run.morph - 0.5f) * (high - band);
+    }
+
     // What the filter derives from its controls; they change at most once a
     // block, so the tan, pow and sqrt are worked out only when they do.
     struct Settings
