@@ -1,6 +1,7 @@
 #include "SlotEffects.h"
 
 #include "dsp/effects/TrapezoidalSvf.h"
+#include "dsp/math/VectorDispatch.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,34 +22,59 @@ namespace
         t.phaseStep = static_cast<double> (rate) / c.secondsPerBeat / c.sampleRate;
     }
 
-    void processStepFilter (SlotDSPState& s, float& left, float& right, const SlotTuning& t)
+    // The coefficients of the step the clock is on, worked out when the step changes.
+    const SvfCoefficients& stepCoefficients (SlotDSPState& s, const SlotTuning& t, int step)
     {
-        const FxSlotParams& p = t.params;
-        const SlotContext& c = t.context;
-        s.phase += t.phaseStep;
-        if (s.phase >= 8.0)
-            s.phase -= 8.0;
-        const int step = static_cast<int> (s.phase) % 8;
-
         auto& cache = s.stepFilterCache;
         if (step != cache.step)
         {
+            const SlotContext& c = t.context;
             cache.step = step;
-            const float x = std::pow (45.0f, (kStepPattern[step] - 0.55f) * p.p3 + 0.55f);
+            const float x = std::pow (45.0f, (kStepPattern[step] - 0.55f) * t.params.p3 + 0.55f);
             float fc = 160.0f * x;
             fc = fc < 120.0f ? 120.0f : std::fmin (fc, 0.38f * c.sampleRate);
             const float g = std::tan (std::numbers::pi_v<float> * fc / c.sampleRate);
-            cache.coefficients = SvfCoefficients::make (g, 1.4f - 1.22f * p.p2);
+            cache.coefficients = SvfCoefficients::make (g, 1.4f - 1.22f * t.params.p2);
         }
-        const SvfCoefficients& coefficients = cache.coefficients;
+        return cache.coefficients;
+    }
 
-        const float lowL = tickTrapezoidalSvf (coefficients, left, s.filterLeft[0], s.filterLeft[1]).low;
-        const float lowR = tickTrapezoidalSvf (coefficients, right, s.filterRight[0], s.filterRight[1]).low;
-        left = blend (left, softClip (1.15f * lowL), p.mix);
-        right = blend (right, softClip (1.15f * lowR), p.mix);
+    // The clock and the filters run frame after frame, the clipper and the mix across the chunk.
+    void processStepFilterChunk (SlotDSPState& s, float* left, float* right, int count, const SlotTuning& t)
+    {
+        const auto frames = static_cast<std::size_t> (count);
+        SlotChunkLane inL, inR, lowL, lowR;
+        for (std::size_t i = 0; i < frames; ++i)
+        {
+            inL[i] = finiteOrZero (left[i]);
+            inR[i] = finiteOrZero (right[i]);
+            s.phase += t.phaseStep;
+            if (s.phase >= 8.0)
+                s.phase -= 8.0;
+            const SvfCoefficients& coefficients = stepCoefficients (s, t, static_cast<int> (s.phase) % 8);
+            lowL[i] = tickTrapezoidalSvf (coefficients, inL[i], s.filterLeft[0], s.filterLeft[1]).low;
+            lowR[i] = tickTrapezoidalSvf (coefficients, inR[i], s.filterRight[0], s.filterRight[1]).low;
+        }
+
+        runVectorised (
+            [&] [[gnu::always_inline]]
+            {
+                for (std::size_t i = 0; i < frames; ++i)
+                {
+                    lowL[i] = softClip (1.15f * lowL[i]);
+                    lowR[i] = softClip (1.15f * lowR[i]);
+                }
+            });
+        blendChunk (left, right, frames, inL, inR, lowL, lowR, t.params.mix);
+    }
+
+    void processStepFilter (SlotDSPState& s, float* left, float* right, int numFrames, const SlotTuning& t)
+    {
+        forEachChunk (left, right, numFrames,
+                      [&] (float* l, float* r, int count) { processStepFilterChunk (s, l, r, count, t); });
     }
 } // namespace
 
-const SlotAlgorithm kStepFilterAlgorithm{ tuneStepFilter, processFrames<processStepFilter> };
+const SlotAlgorithm kStepFilterAlgorithm{ tuneStepFilter, processStepFilter };
 
 } // namespace Tindrel
