@@ -1,30 +1,28 @@
 #pragma once
 
-#include "DspGuards.h"
-
-#include <array>
+#include "StereoFrame.h"
 
 namespace Tindrel
 {
 
-// First-order DC blocker per channel (pole at 0.9965) ahead of the master stages.
+// First-order DC blocker of both channels (pole at 0.9965) ahead of the master stages.
 struct DcBlocker
 {
-    std::array<float, 2> dcInput{};
-    std::array<float, 2> dcOutput{};
+    StereoFrame dcInput{};
+    StereoFrame dcOutput{};
 
     void reset() noexcept
     {
-        dcInput = {};
-        dcOutput = {};
+        dcInput = StereoFrame{};
+        dcOutput = StereoFrame{};
     }
 
-    float process (int channel, float x) noexcept
+    StereoFrame process (StereoFrame x) noexcept
     {
         x = finiteOrZero (x); // an overflowed sum must not linger in the input state
-        const float y = x - dcInput[channel] + 0.9965f * dcOutput[channel];
-        dcInput[channel] = x;
-        dcOutput[channel] = guardState (y);
+        const StereoFrame y = x - dcInput + 0.9965f * dcOutput;
+        dcInput = x;
+        dcOutput = guardState (y);
         return y;
     }
 };

@@ -95,13 +95,13 @@ void MasterFxRack::runRecursions (float* left, float* right, int frames, const S
     PunchStage punch = punchStage;
     for (int i = 0; i < frames; ++i)
     {
-        float l = dc.process (0, left[i]), r = dc.process (1, right[i]);
+        StereoFrame frame = dc.process (stereoFrame (left[i], right[i]));
         if constexpr (withSculpt)
-            filter.process (sculptRun, l, r);
+            frame = filter.process (sculptRun, frame);
         if constexpr (withPunch)
-            punchGain[i] = punch.follow (punchRun, l, r);
-        left[i] = l;
-        right[i] = r;
+            punchGain[i] = punch.follow (punchRun, frame);
+        left[i] = frame[0];
+        right[i] = frame[1];
     }
     dcBlocker = dc;
     sculpt = filter;

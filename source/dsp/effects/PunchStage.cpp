@@ -3,6 +3,8 @@
 #include "dsp/math/VectorDispatch.h"
 #include "dsp/model/SessionModel.h"
 
+#include <cmath>
+
 namespace Tindrel
 {
 

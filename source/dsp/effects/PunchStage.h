@@ -1,9 +1,8 @@
 #pragma once
 
-#include "DspGuards.h"
+#include "StereoFrame.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace Tindrel
 {
@@ -13,11 +12,7 @@ namespace Tindrel
 class PunchStage
 {
 public:
-    void reset() noexcept
-    {
-        punchFast = 0.0f;
-        punchSlow = 0.0f;
-    }
+    void reset() noexcept { followers = StereoFrame{}; }
 
     // What the frames of a run need from the punch amount.
     struct Run
@@ -29,24 +24,23 @@ public:
     // punch is clamped to 0..1.
     Run startRun (float punch) noexcept;
 
-    // The followers for one frame, and the gain it gets. Inlined into the
-    // rack's frame loop, so that their recursion runs side by side with the
-    // other master stages'.
-    [[gnu::always_inline]] float follow (const Run& run, float left, float right) noexcept
+    // The followers for one frame of both channels, and the gain it gets.
+    // Inlined into the rack's frame loop, so that their recursion runs side by
+    // side with the other master stages'.
+    [[gnu::always_inline]] float follow (const Run& run, StereoFrame frame) noexcept
     {
-        const float e = (std::fabs (left) + std::fabs (right)) * 0.5f;
-        punchFast = guardState (punchFast + (e - punchFast) * 0.14f);
-        punchSlow = guardState (punchSlow + (e - punchSlow) * 0.008f);
+        const StereoFrame magnitude = magnitudeOf (frame);
+        const float e = (magnitude[0] + magnitude[1]) * 0.5f;
+        followers = guardState (followers + (splat (e) - followers) * StereoFrame{ 0.14f, 0.008f, 0.0f, 0.0f });
         // The followers are guarded finite, so max does what fmax would, without a library call.
-        return run.baseGain * (1.0f + 2.4f * run.amount * std::max (punchFast - punchSlow, 0.0f));
+        return run.baseGain * (1.0f + 2.4f * run.amount * std::max (followers[0] - followers[1], 0.0f));
     }
 
     // The clipper across frames frames in place, each with the gain follow gave it.
     static void clipRun (const Run& run, float* left, float* right, const float* gain, int frames) noexcept;
 
 private:
-    float punchFast = 0.0f;
-    float punchSlow = 0.0f;
+    StereoFrame followers{}; // fast, slow
     // The gain and make-up for the punch amount they were worked out for; it
     // changes at most once a block.
     float tunedAmount = -1.0f;

@@ -1,10 +1,9 @@
 #pragma once
 
 #include "DspGuards.h"
+#include "StereoFrame.h"
 #include "TrapezoidalSvf.h"
 #include "dsp/model/SessionModel.h"
-
-#include <array>
 
 namespace Tindrel
 {
@@ -18,7 +17,11 @@ float sculptCutoffHz (float cutoff, float sampleRate) noexcept;
 class SculptFilter
 {
 public:
-    void reset() noexcept { sculptState = {}; }
+    void reset() noexcept
+    {
+        integrator1 = StereoFrame{};
+        integrator2 = StereoFrame{};
+    }
 
     // What the frames of a run need from the controls.
     struct Run
@@ -31,28 +34,20 @@ public:
     // straight from the session, so all are clamped here.
     Run startRun (float cutoff, float resonance, float morph, float drive, float sampleRate) noexcept;
 
-    // One frame in place. Inlined into the rack's frame loop, so that its
-    // recursion runs side by side with the other master stages'.
-    [[gnu::always_inline]] void process (const Run& run, float& left, float& right) noexcept
+    // One frame of both channels. Inlined into the rack's frame loop, so that
+    // its recursion runs side by side with the other master stages'.
+    [[gnu::always_inline]] StereoFrame process (const Run& run, StereoFrame frame) noexcept
     {
-        const float vinLeft = softClip (run.driveGain * left) * run.makeUp;
-        const float vinRight = softClip (run.driveGain * right) * run.makeUp;
-        const auto outLeft = tickTrapezoidalSvf (run.coefficients, vinLeft, sculptState[0], sculptState[1]);
-        const auto outRight = tickTrapezoidalSvf (run.coefficients, vinRight, sculptState[2], sculptState[3]);
-        left = morphed (run, vinLeft, outLeft);
-        right = morphed (run, vinRight, outRight);
-    }
-
-private:
-    [[gnu::always_inline]] static float morphed (const Run& run, float vin, SvfOutputs out) noexcept
-    {
-        const float band = 1.15f * out.band;
-        const float high = vin - run.k * out.band - out.low;
+        const StereoFrame vin = softClip (run.driveGain * frame) * run.makeUp;
+        const auto out = tickTrapezoidalSvf (run.coefficients, vin, integrator1, integrator2);
+        const StereoFrame band = 1.15f * out.band;
+        const StereoFrame high = vin - run.k * out.band - out.low;
         if (run.morph <= 0.5f)
             return out.low + 2.0f * run.morph * (band - out.low);
         return band + 2.0f * (run.morph - 0.5f) * (high - band);
     }
 
+private:
     // What the filter derives from its controls; they change at most once a
     // block, so the tan, pow and sqrt are worked out only when they do.
     struct Settings
@@ -63,8 +58,8 @@ private:
     };
     const Settings& settingsFor (float cutoff, float resonance, float drive, float sampleRate) noexcept;
 
-    // Integrators: left first and second, right first and second.
-    std::array<float, 4> sculptState{};
+    // The first and second integrators of both channels.
+    StereoFrame integrator1{}, integrator2{};
     Settings settings{ -1.0f, -1.0f, -1.0f, -1.0f, {}, 0.0f, 1.0f, 1.0f };
 };
 
