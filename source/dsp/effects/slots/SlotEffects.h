@@ -90,9 +90,11 @@ inline void tapsForChunk (const SlotDSPState& s, const SlotChunkLane& delays, st
         {
             for (std::size_t i = 0; i < frames; ++i)
             {
-                const float delay = delays[i] >= 1.0f ? (delays[i] > longest ? longest : delays[i]) : 1.0f;
+                // Selects and a compare, no branch, so that the loop vectorises.
+                const float atLeastOne = delays[i] >= 1.0f ? delays[i] : 1.0f;
+                const float delay = atLeastOne > longest ? longest : atLeastOne;
                 const auto whole = static_cast<std::int32_t> (delay);
-                const std::int32_t back = static_cast<float> (whole) < delay ? whole + 1 : whole;
+                const std::int32_t back = whole + static_cast<std::int32_t> (static_cast<float> (whole) < delay);
                 taps.back[i] = back;
                 taps.fraction[i] = static_cast<float> (back) - delay;
             }
