@@ -2,8 +2,6 @@
 
 #include "StereoFrame.h"
 
-#include <algorithm>
-
 namespace Tindrel
 {
 
@@ -32,8 +30,10 @@ public:
         const StereoFrame magnitude = magnitudeOf (frame);
         const float e = (magnitude[0] + magnitude[1]) * 0.5f;
         followers = guardState (followers + (splat (e) - followers) * StereoFrame{ 0.14f, 0.008f, 0.0f, 0.0f });
-        // The followers are guarded finite, so max does what fmax would, without a library call.
-        return run.baseGain * (1.0f + 2.4f * run.amount * std::max (followers[0] - followers[1], 0.0f));
+        // std::max (fast - slow, 0) as a select: the sign flips from frame to
+        // frame, where a branch would mispredict.
+        const StereoFrame lift = splat (followers[0] - followers[1]);
+        return run.baseGain * (1.0f + 2.4f * run.amount * (lift < 0.0f ? StereoFrame{} : lift)[0]);
     }
 
     // The clipper across frames frames in place, each with the gain follow gave it.
