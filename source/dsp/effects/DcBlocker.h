@@ -1,6 +1,6 @@
 #pragma once
 
-#include "StereoFrame.h"
+#include "FloatLanes.h"
 
 namespace Tindrel
 {
@@ -8,19 +8,19 @@ namespace Tindrel
 // First-order DC blocker of both channels (pole at 0.9965) ahead of the master stages.
 struct DcBlocker
 {
-    StereoFrame dcInput{};
-    StereoFrame dcOutput{};
+    FloatLanes dcInput{};
+    FloatLanes dcOutput{};
 
     void reset() noexcept
     {
-        dcInput = StereoFrame{};
-        dcOutput = StereoFrame{};
+        dcInput = FloatLanes{};
+        dcOutput = FloatLanes{};
     }
 
-    StereoFrame process (StereoFrame x) noexcept
+    FloatLanes process (FloatLanes x) noexcept
     {
         x = finiteOrZero (x); // an overflowed sum must not linger in the input state
-        const StereoFrame y = x - dcInput + 0.9965f * dcOutput;
+        const FloatLanes y = x - dcInput + 0.9965f * dcOutput;
         dcInput = x;
         dcOutput = guardState (y);
         return y;

@@ -95,7 +95,7 @@ void MasterFxRack::runRecursions (float* left, float* right, int frames, const S
     PunchStage punch = punchStage;
     for (int i = 0; i < frames; ++i)
     {
-        StereoFrame frame = dc.process (stereoFrame (left[i], right[i]));
+        FloatLanes frame = dc.process (stereoFrame (left[i], right[i]));
         if constexpr (withSculpt)
             frame = filter.process (sculptRun, frame);
         if constexpr (withPunch)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "StereoFrame.h"
+#include "FloatLanes.h"
 
 namespace Tindrel
 {
@@ -10,7 +10,7 @@ namespace Tindrel
 class PunchStage
 {
 public:
-    void reset() noexcept { followers = StereoFrame{}; }
+    void reset() noexcept { followers = FloatLanes{}; }
 
     // What the frames of a run need from the punch amount.
     struct Run
@@ -25,22 +25,22 @@ public:
     // The followers for one frame of both channels, and the gain it gets.
     // Inlined into the rack's frame loop, so that their recursion runs side by
     // side with the other master stages'.
-    [[gnu::always_inline]] float follow (const Run& run, StereoFrame frame) noexcept
+    [[gnu::always_inline]] float follow (const Run& run, FloatLanes frame) noexcept
     {
-        const StereoFrame magnitude = magnitudeOf (frame);
+        const FloatLanes magnitude = magnitudeOf (frame);
         const float e = (magnitude[0] + magnitude[1]) * 0.5f;
-        followers = guardState (followers + (splat (e) - followers) * StereoFrame{ 0.14f, 0.008f, 0.0f, 0.0f });
+        followers = guardState (followers + (splat (e) - followers) * FloatLanes{ 0.14f, 0.008f, 0.0f, 0.0f });
         // std::max (fast - slow, 0) as a select: the sign flips from frame to
         // frame, where a branch would mispredict.
-        const StereoFrame lift = splat (followers[0] - followers[1]);
-        return run.baseGain * (1.0f + 2.4f * run.amount * (lift < 0.0f ? StereoFrame{} : lift)[0]);
+        const FloatLanes lift = splat (followers[0] - followers[1]);
+        return run.baseGain * (1.0f + 2.4f * run.amount * (lift < 0.0f ? FloatLanes{} : lift)[0]);
     }
 
     // The clipper across frames frames in place, each with the gain follow gave it.
     static void clipRun (const Run& run, float* left, float* right, const float* gain, int frames) noexcept;
 
 private:
-    StereoFrame followers{}; // fast, slow
+    FloatLanes followers{}; // fast, slow
     // The gain and make-up for the punch amount they were worked out for; it
     // changes at most once a block.
     float tunedAmount = -1.0f;

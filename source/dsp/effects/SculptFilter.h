@@ -1,7 +1,7 @@
 #pragma once
 
 #include "DspGuards.h"
-#include "StereoFrame.h"
+#include "FloatLanes.h"
 #include "TrapezoidalSvf.h"
 #include "dsp/model/SessionModel.h"
 
@@ -19,8 +19,8 @@ class SculptFilter
 public:
     void reset() noexcept
     {
-        integrator1 = StereoFrame{};
-        integrator2 = StereoFrame{};
+        integrator1 = FloatLanes{};
+        integrator2 = FloatLanes{};
     }
 
     // What the frames of a run need from the controls.
@@ -36,12 +36,12 @@ public:
 
     // One frame of both channels. Inlined into the rack's frame loop, so that
     // its recursion runs side by side with the other master stages'.
-    [[gnu::always_inline]] StereoFrame process (const Run& run, StereoFrame frame) noexcept
+    [[gnu::always_inline]] FloatLanes process (const Run& run, FloatLanes frame) noexcept
     {
-        const StereoFrame vin = softClip (run.driveGain * frame) * run.makeUp;
+        const FloatLanes vin = softClip (run.driveGain * frame) * run.makeUp;
         const auto out = tickTrapezoidalSvf (run.coefficients, vin, integrator1, integrator2);
-        const StereoFrame band = 1.15f * out.band;
-        const StereoFrame high = vin - run.k * out.band - out.low;
+        const FloatLanes band = 1.15f * out.band;
+        const FloatLanes high = vin - run.k * out.band - out.low;
         if (run.morph <= 0.5f)
             return out.low + 2.0f * run.morph * (band - out.low);
         return band + 2.0f * (run.morph - 0.5f) * (high - band);
@@ -59,7 +59,7 @@ private:
     const Settings& settingsFor (float cutoff, float resonance, float drive, float sampleRate) noexcept;
 
     // The first and second integrators of both channels.
-    StereoFrame integrator1{}, integrator2{};
+    FloatLanes integrator1{}, integrator2{};
     Settings settings{ -1.0f, -1.0f, -1.0f, -1.0f, {}, 0.0f, 1.0f, 1.0f };
 };
 

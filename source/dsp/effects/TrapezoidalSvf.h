@@ -28,7 +28,7 @@ struct SvfOutputs
 };
 
 // One step of the filter; s1 and s2 are its integrator states. Sample is float
-// or a StereoFrame of both channels.
+// or a FloatLanes of both channels.
 template <typename Sample>
 inline SvfOutputs<Sample> tickTrapezoidalSvf (const SvfCoefficients& c, Sample vin, Sample& s1, Sample& s2) noexcept
 {

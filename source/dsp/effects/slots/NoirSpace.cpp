@@ -4,8 +4,10 @@
 #include "dsp/math/VectorDispatch.h"
 
 #include "dsp/effects/DspGuards.h"
+#include "dsp/effects/FloatLanes.h"
 
 #include <array>
+#include <bit>
 #include <numbers>
 
 namespace Tindrel
@@ -72,11 +74,13 @@ namespace
 
         // The damped taps, recursive, replace the taps in their lanes.
         const float damping = t.noir.damping;
-        auto damped = s.roomDamp;
+        auto damped = std::bit_cast<FloatLanes> (s.roomDamp);
         for (std::size_t i = 0; i < frames; ++i)
-            for (std::size_t k = 0; k < 4; ++k)
-                taps[i][k] = damped[k] = guardState (damped[k] + (taps[i][k] - damped[k]) * damping);
-        s.roomDamp = damped;
+        {
+            damped = guardState (damped + (std::bit_cast<FloatLanes> (taps[i]) - damped) * damping);
+            taps[i] = std::bit_cast<std::array<float, 4>> (damped);
+        }
+        s.roomDamp = std::bit_cast<std::array<float, 4>> (damped);
 
         const float g = t.noir.feedback, mix = t.params.mix;
         ChunkLane feedL, feedR;
