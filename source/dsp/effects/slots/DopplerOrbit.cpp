@@ -3,8 +3,6 @@
 #include "dsp/effects/SineCosine.h"
 #include "dsp/math/VectorDispatch.h"
 
-#include <array>
-#include <numbers>
 
 namespace Tindrel
 {
@@ -24,8 +22,7 @@ namespace
     {
         const FxSlotParams& p = t.params;
         const auto frames = static_cast<std::size_t> (count);
-        SlotChunkLane inL, inR, sway, delayL, delayR;
-        std::array<double, kSlotChunkFrames> phase;
+        SlotChunkLane inL, inR, phase, sway, delayL, delayR;
         writeChunkInput (s, left, right, count, t.phaseStep, inL, inR, phase);
 
         const float width = t.doppler.width;
@@ -34,9 +31,9 @@ namespace
             {
                 for (std::size_t i = 0; i < frames; ++i)
                 {
-                    const auto orbit = sineCosine (2.0 * std::numbers::pi * phase[i]);
-                    sway[i] = static_cast<float> (orbit.cosine);
-                    const float a = static_cast<float> (orbit.sine) * p.p3;
+                    const auto orbit = sineCosineOfTurn (phase[i]);
+                    sway[i] = orbit.cosine;
+                    const float a = orbit.sine * p.p3;
                     delayL[i] = 40.0f + width * (1.0f + a);
                     delayR[i] = 40.0f + width * (1.0f - a);
                 }
