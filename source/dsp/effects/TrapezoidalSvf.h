@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DspGuards.h"
+#include "FloatLanes.h" // the guard the filter finds for both channels side by side
 
 namespace Tindrel
 {

@@ -1,5 +1,6 @@
 #include "SlotEffects.h"
 
+#include "dsp/effects/FloatLanes.h"
 #include "dsp/effects/TrapezoidalSvf.h"
 #include "dsp/math/VectorDispatch.h"
 
@@ -44,17 +45,23 @@ namespace
     {
         const auto frames = static_cast<std::size_t> (count);
         SlotChunkLane inL, inR, lowL, lowR;
+        // Both channels' integrators side by side.
+        FloatLanes s1 = stereoFrame (s.filterLeft[0], s.filterRight[0]), s2 = stereoFrame (s.filterLeft[1], s.filterRight[1]);
         for (std::size_t i = 0; i < frames; ++i)
         {
-            inL[i] = finiteOrZero (left[i]);
-            inR[i] = finiteOrZero (right[i]);
             s.phase += t.phaseStep;
             if (s.phase >= 8.0)
                 s.phase -= 8.0;
             const SvfCoefficients& coefficients = stepCoefficients (s, t, static_cast<int> (s.phase) % 8);
-            lowL[i] = tickTrapezoidalSvf (coefficients, inL[i], s.filterLeft[0], s.filterLeft[1]).low;
-            lowR[i] = tickTrapezoidalSvf (coefficients, inR[i], s.filterRight[0], s.filterRight[1]).low;
+            const FloatLanes in = finiteOrZero (stereoFrame (left[i], right[i]));
+            const FloatLanes low = tickTrapezoidalSvf (coefficients, in, s1, s2).low;
+            inL[i] = in[0];
+            inR[i] = in[1];
+            lowL[i] = low[0];
+            lowR[i] = low[1];
         }
+        s.filterLeft = { s1[0], s2[0] };
+        s.filterRight = { s1[1], s2[1] };
 
         runVectorised (
             [&] [[gnu::always_inline]]
