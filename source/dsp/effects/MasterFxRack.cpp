@@ -87,9 +87,10 @@ template <bool withSculpt, bool withPunch>
 void MasterFxRack::runRecursions (float* left, float* right, int frames, const SculptFilter::Run& sculptRun,
                                   const PunchStage::Run& punchRun, float* punchGain) noexcept
 {
-    // One frame through every stage's recursion before the next frame, so that
-    // the stages' chains overlap instead of each waiting for the run to pass.
-    // They work on copies, which stay in registers: the run's arrays alias none of them.
+    // One frame through the DC blocker and the sculpt filter before the next, so
+    // that their chains overlap; the punch followers, whose chain is short, measured
+    // faster in a loop of their own. The stages work on copies, which stay in
+    // registers: the run's arrays alias none of them.
     DcBlocker dc = dcBlocker;
     SculptFilter filter = sculpt;
     PunchStage punch = punchStage;
@@ -98,11 +99,12 @@ void MasterFxRack::runRecursions (float* left, float* right, int frames, const S
         FloatLanes frame = dc.process (stereoFrame (left[i], right[i]));
         if constexpr (withSculpt)
             frame = filter.process (sculptRun, frame);
-        if constexpr (withPunch)
-            punchGain[i] = punch.follow (punchRun, frame);
         left[i] = frame[0];
         right[i] = frame[1];
     }
+    if constexpr (withPunch)
+        for (int i = 0; i < frames; ++i)
+            punchGain[i] = punch.follow (punchRun, stereoFrame (left[i], right[i]));
     dcBlocker = dc;
     sculpt = filter;
     punchStage = punch;

@@ -22,9 +22,8 @@ public:
     // punch is clamped to 0..1.
     Run startRun (float punch) noexcept;
 
-    // The followers for one frame of both channels, and the gain it gets.
-    // Inlined into the rack's frame loop, so that their recursion runs side by
-    // side with the other master stages'.
+    // The followers for one frame of both channels, and the gain it gets;
+    // inlined into the rack's loop over a run.
     [[gnu::always_inline]] float follow (const Run& run, FloatLanes frame) noexcept
     {
         const FloatLanes magnitude = magnitudeOf (frame);
