@@ -3,7 +3,6 @@
 #include "dsp/effects/SineCosine.h"
 #include "dsp/math/VectorDispatch.h"
 
-
 namespace Tindrel
 {
 
