@@ -1,5 +1,6 @@
 #include "FxTestSignals.h"
 #include "dsp/effects/SlotDSPState.h"
+#include "dsp/effects/slots/SlotEffects.h"
 
 #include <gtest/gtest.h>
 
@@ -211,6 +212,28 @@ TEST (FxSlot, ReadDelayInterpolatesAndClampsItsRequest)
 
     const std::vector<float> shortLine (8, 1.0f);
     EXPECT_EQ (s.readDelay (shortLine, 2.0), 0.0f);
+}
+
+TEST (FxSlot, ChunkTapsReadWhatReadDelayReads)
+{
+    SlotDSPState s;
+    s.allocate (kMinimumSlotLineLength);
+    TestNoise noise;
+    for (float& x : s.bufferLeft)
+        x = noise.next();
+
+    const float delays[] = { 1.0f, 2.25f, 0.2f, 1.0e9f, -5.0f, kNaN, kInf, -kInf, 1.5f, 3.0f, 8187.999f, 700.3f, 1.0e-30f };
+    SlotChunkLane lane{};
+    std::copy (std::begin (delays), std::end (delays), lane.begin());
+    ChunkTaps taps;
+    tapsForChunk (s, lane, std::size (delays), taps);
+    for (const std::int32_t writePos : { 0, 1, 10, 4000, kMinimumSlotLineLength - 1 }) // reads across the line's end too
+    {
+        s.writePos = writePos;
+        for (std::size_t i = 0; i < std::size (delays); ++i)
+            EXPECT_EQ (s.readTap (s.bufferLeft, taps[i]), s.readDelay (s.bufferLeft, delays[i]))
+                << "delay " << delays[i] << " write position " << writePos;
+    }
 }
 
 TEST (FxSlot, ReadDelayKeepsFractionsPreciseInLongLines)

@@ -198,10 +198,11 @@ TEST (MasterRackChain, DcBlockerStepResponseDecaysByItsPole)
     float expected = 1.0f;
     for (int n = 0; n < 400; ++n)
     {
-        EXPECT_NEAR (dc.process (0, 1.0f), expected, 1.0e-5f) << n;
+        const FloatLanes out = dc.process (stereoFrame (1.0f, 0.0f));
+        EXPECT_NEAR (out[0], expected, 1.0e-5f) << n;
+        EXPECT_EQ (out[1], 0.0f) << n; // channels are independent
         expected *= 0.9965f;
     }
-    EXPECT_EQ (dc.process (1, 0.0f), 0.0f); // channels are independent
 }
 
 TEST (MasterRackChain, SculptCutoffMapsBothEnds)

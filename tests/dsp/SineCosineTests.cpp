@@ -4,32 +4,33 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <numbers>
 
 using namespace Tindrel;
 
 namespace
 {
-TEST (SineCosine, MatchesTheLibraryToAFewDoubleUlps)
+TEST (SineCosine, MatchesTheLibraryToAFewFloatUlpsAcrossATurn)
 {
-    // The LFO angles (a full turn), then a wider sweep of both signs.
-    for (const double span : { 2.0 * std::numbers::pi, 400.0 })
+    // Every quadrant and the turns on their borders, where the rounding picks one.
+    constexpr int steps = 1000003;
+    double worst = 0.0;
+    for (int i = 0; i <= steps; ++i)
     {
-        constexpr int steps = 1000003;
-        double worst = 0.0;
-        for (int i = 0; i <= steps; ++i)
-        {
-            const double angle = span * (2.0 * i / steps - (span > 10.0 ? 1.0 : 0.0));
-            const auto sc = sineCosine (angle);
-            worst = std::max ({ worst, std::fabs (sc.sine - std::sin (angle)), std::fabs (sc.cosine - std::cos (angle)) });
-        }
-        EXPECT_LT (worst, 8.0e-16) << "span " << span;
+        const float turn = static_cast<float> (i) / steps;
+        const double angle = 2.0 * std::numbers::pi * static_cast<double> (turn);
+        const auto sc = sineCosineOfTurn (turn);
+        worst = std::max ({ worst, std::fabs (sc.sine - std::sin (angle)), std::fabs (sc.cosine - std::cos (angle)) });
     }
+    EXPECT_LT (worst, 3.0e-7);
 
-    EXPECT_EQ (sineCosine (0.0).sine, 0.0);
-    EXPECT_EQ (sineCosine (0.0).cosine, 1.0);
-    const auto nan = sineCosine (std::numeric_limits<double>::quiet_NaN());
-    EXPECT_TRUE (std::isnan (nan.sine) && std::isnan (nan.cosine));
+    for (const float turn : { 0.0f, 0.125f, 0.25f, 0.375f, 0.5f, 0.625f, 0.75f, 0.875f, 1.0f })
+    {
+        const double angle = 2.0 * std::numbers::pi * static_cast<double> (turn);
+        EXPECT_NEAR (sineCosineOfTurn (turn).sine, std::sin (angle), 3.0e-7) << turn;
+        EXPECT_NEAR (sineCosineOfTurn (turn).cosine, std::cos (angle), 3.0e-7) << turn;
+    }
+    EXPECT_EQ (sineCosineOfTurn (0.0f).sine, 0.0f);
+    EXPECT_EQ (sineCosineOfTurn (0.0f).cosine, 1.0f);
 }
 } // namespace

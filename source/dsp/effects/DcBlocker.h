@@ -1,30 +1,28 @@
 #pragma once
 
-#include "DspGuards.h"
-
-#include <array>
+#include "FloatLanes.h"
 
 namespace Tindrel
 {
 
-// First-order DC blocker per channel (pole at 0.9965) ahead of the master stages.
+// First-order DC blocker of both channels (pole at 0.9965) ahead of the master stages.
 struct DcBlocker
 {
-    std::array<float, 2> dcInput{};
-    std::array<float, 2> dcOutput{};
+    FloatLanes dcInput{};
+    FloatLanes dcOutput{};
 
     void reset() noexcept
     {
-        dcInput = {};
-        dcOutput = {};
+        dcInput = FloatLanes{};
+        dcOutput = FloatLanes{};
     }
 
-    float process (int channel, float x) noexcept
+    FloatLanes process (FloatLanes x) noexcept
     {
         x = finiteOrZero (x); // an overflowed sum must not linger in the input state
-        const float y = x - dcInput[channel] + 0.9965f * dcOutput[channel];
-        dcInput[channel] = x;
-        dcOutput[channel] = guardState (y);
+        const FloatLanes y = x - dcInput + 0.9965f * dcOutput;
+        dcInput = x;
+        dcOutput = guardState (y);
         return y;
     }
 };

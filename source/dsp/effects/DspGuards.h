@@ -34,7 +34,8 @@ inline float finiteOrZero (float x) noexcept
 inline float guardState (float x) noexcept
 {
     const float magnitude = std::fabs (x);
-    return magnitude >= 1.0e-20f && magnitude <= FLT_MAX ? x : 0.0f;
+    // Both compares, then one select: no branch on a recursion's chain.
+    return (magnitude >= 1.0e-20f) & (magnitude <= FLT_MAX) ? x : 0.0f;
 }
 
 // Equality for caches keyed on controls: bit for bit, so a NaN key never matches

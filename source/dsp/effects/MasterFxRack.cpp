@@ -83,25 +83,68 @@ float MasterFxRack::runSlots (float* left, float* right, int numFrames, const Ma
     return dryThrough;
 }
 
+template <bool withSculpt, bool withPunch>
+void MasterFxRack::runRecursions (float* left, float* right, int frames, const SculptFilter::Run& sculptRun,
+                                  const PunchStage::Run& punchRun, float* punchGain) noexcept
+{
+    // One frame through the DC blocker and the sculpt filter before the next, so
+    // that their chains overlap; the punch followers, whose chain is short, measured
+    // faster in a loop of their own. The stages work on copies, which stay in
+    // registers: the run's arrays alias none of them.
+    DcBlocker dc = dcBlocker;
+    SculptFilter filter = sculpt;
+    PunchStage punch = punchStage;
+    for (int i = 0; i < frames; ++i)
+    {
+        FloatLanes frame = dc.process (stereoFrame (left[i], right[i]));
+        if constexpr (withSculpt)
+            frame = filter.process (sculptRun, frame);
+        left[i] = frame[0];
+        right[i] = frame[1];
+    }
+    if constexpr (withPunch)
+        for (int i = 0; i < frames; ++i)
+            punchGain[i] = punch.follow (punchRun, stereoFrame (left[i], right[i]));
+    dcBlocker = dc;
+    sculpt = filter;
+    punchStage = punch;
+}
+
 void MasterFxRack::finishRun (float* wetLeft, float* wetRight, const float* sendLeft, const float* sendRight,
                               const float* dryLeft, const float* dryRight, int frames, float dryThrough, float* outLeft,
                               float* outRight, const MasterFxParams& fx, const LiveModulationState& m) noexcept
 {
-    static_assert (kRunFrames <= SculptFilter::kMaxRunFrames && kRunFrames <= PunchStage::kMaxRunFrames);
     // At dry level 0 the share of the send that no slot touched is removed too,
     // leaving the effects alone.
     const float d = clampUnit (fx.dryLevel);
     const float removed = (1.0f - d) * dryThrough;
-    for (int i = 0; i < frames; ++i)
-    {
-        wetLeft[i] = dcBlocker.process (0, wetLeft[i] + d * dryLeft[i] - removed * sendLeft[i]);
-        wetRight[i] = dcBlocker.process (1, wetRight[i] + d * dryRight[i] - removed * sendRight[i]);
-    }
+    runVectorised (
+        [&] [[gnu::always_inline]]
+        {
+            for (int i = 0; i < frames; ++i)
+            {
+                wetLeft[i] = wetLeft[i] + d * dryLeft[i] - removed * sendLeft[i];
+                wetRight[i] = wetRight[i] + d * dryRight[i] - removed * sendRight[i];
+            }
+        });
 
+    const PunchStage::Run punchRun = punchStage.startRun (fx.punch);
+    std::array<float, kRunFrames> punchGain;
     if (fx.sculptOn)
-        sculpt.processRun (wetLeft, wetRight, frames, m.cutoff, fx.sculptReso, m.morph, fx.sculptDrive,
-                           static_cast<float> (sampleRate));
-    punchStage.processRun (wetLeft, wetRight, frames, fx.punch);
+    {
+        const SculptFilter::Run sculptRun =
+            sculpt.startRun (m.cutoff, fx.sculptReso, m.morph, fx.sculptDrive, static_cast<float> (sampleRate));
+        if (punchRun.active)
+            runRecursions<true, true> (wetLeft, wetRight, frames, sculptRun, punchRun, punchGain.data());
+        else
+            runRecursions<true, false> (wetLeft, wetRight, frames, sculptRun, punchRun, punchGain.data());
+    }
+    else if (punchRun.active)
+        runRecursions<false, true> (wetLeft, wetRight, frames, {}, punchRun, punchGain.data());
+    else
+        runRecursions<false, false> (wetLeft, wetRight, frames, {}, punchRun, punchGain.data());
+    if (punchRun.active)
+        PunchStage::clipRun (punchRun, wetLeft, wetRight, punchGain.data(), frames);
 
     const float gain = masterOutputGain (fx.masterGain);
     runVectorised (

@@ -69,6 +69,12 @@ private:
                     const float* dryRight, int frames, float dryThrough, float* outLeft, float* outRight,
                     const MasterFxParams& fx, const LiveModulationState& m) noexcept;
 
+    // The DC blocker's, the sculpt filter's (when on) and the punch followers'
+    // (when active, their gains into punchGain) recursions over a run in place.
+    template <bool withSculpt, bool withPunch>
+    void runRecursions (float* left, float* right, int frames, const SculptFilter::Run& sculptRun,
+                        const PunchStage::Run& punchRun, float* punchGain) noexcept;
+
     static constexpr int kRunFrames = 64;
 
     double sampleRate = 48000.0;

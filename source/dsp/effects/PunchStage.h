@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FloatLanes.h"
+
 namespace Tindrel
 {
 
@@ -8,23 +10,36 @@ namespace Tindrel
 class PunchStage
 {
 public:
-    void reset() noexcept
+    void reset() noexcept { followers = FloatLanes{}; }
+
+    // What the frames of a run need from the punch amount.
+    struct Run
     {
-        punchFast = 0.0f;
-        punchSlow = 0.0f;
+        bool active; // false at punch 0.01 or below: the stage does nothing
+        float amount, baseGain, makeUp;
+    };
+
+    // punch is clamped to 0..1.
+    Run startRun (float punch) noexcept;
+
+    // The followers for one frame of both channels, and the gain it gets;
+    // inlined into the rack's loop over a run.
+    [[gnu::always_inline]] float follow (const Run& run, FloatLanes frame) noexcept
+    {
+        const FloatLanes magnitude = magnitudeOf (frame);
+        const float e = (magnitude[0] + magnitude[1]) * 0.5f;
+        followers = guardState (followers + (splat (e) - followers) * FloatLanes{ 0.14f, 0.008f, 0.0f, 0.0f });
+        // std::max (fast - slow, 0) as a select: the sign flips from frame to
+        // frame, where a branch would mispredict.
+        const FloatLanes lift = splat (followers[0] - followers[1]);
+        return run.baseGain * (1.0f + 2.4f * run.amount * (lift < 0.0f ? FloatLanes{} : lift)[0]);
     }
 
-    // Does nothing at punch 0.01 or below; punch is clamped to 0..1.
-    void process (float& left, float& right, float punch) noexcept { processRun (&left, &right, 1, punch); }
-
-    // frames frames in place (at most kMaxRunFrames), as that many calls of process would.
-    void processRun (float* left, float* right, int frames, float punch) noexcept;
-
-    static constexpr int kMaxRunFrames = 64;
+    // The clipper across frames frames in place, each with the gain follow gave it.
+    static void clipRun (const Run& run, float* left, float* right, const float* gain, int frames) noexcept;
 
 private:
-    float punchFast = 0.0f;
-    float punchSlow = 0.0f;
+    FloatLanes followers{}; // fast, slow
     // The gain and make-up for the punch amount they were worked out for; it
     // changes at most once a block.
     float tunedAmount = -1.0f;

@@ -2,11 +2,7 @@
 
 #include "DspGuards.h"
 #include "TrapezoidalSvf.h"
-#include "dsp/math/VectorDispatch.h"
-#include "dsp/model/SessionModel.h"
 
-#include <algorithm>
-#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -40,55 +36,10 @@ const SculptFilter::Settings& SculptFilter::settingsFor (float cutoff, float res
     return settings;
 }
 
-void SculptFilter::processRun (float* left, float* right, int frames, float cutoff, float resonance, float morph, float drive,
-                               float sampleRate) noexcept
+SculptFilter::Run SculptFilter::startRun (float cutoff, float resonance, float morph, float drive, float sampleRate) noexcept
 {
     const Settings& s = settingsFor (cutoff, resonance, drive, sampleRate);
-    const float k = s.k;
-    const SvfCoefficients& coefficients = s.coefficients;
-    const float driveGain = s.driveGain;
-    const float makeUp = s.makeUp;
-    const float mo = clampUnit (morph);
-    const auto count = static_cast<std::size_t> (std::clamp (frames, 0, kMaxRunFrames));
-
-    // The drive across the run, then the filter's recursion, then the morph across the run again.
-    std::array<float, kMaxRunFrames> vinLeft, vinRight, lowLeft, lowRight, bandLeft, bandRight;
-    runVectorised (
-        [&] [[gnu::always_inline]]
-        {
-            for (std::size_t i = 0; i < count; ++i)
-            {
-                vinLeft[i] = softClip (driveGain * left[i]) * makeUp;
-                vinRight[i] = softClip (driveGain * right[i]) * makeUp;
-            }
-        });
-    for (std::size_t i = 0; i < count; ++i)
-    {
-        const auto outLeft = tickTrapezoidalSvf (coefficients, vinLeft[i], sculptState[0], sculptState[1]);
-        const auto outRight = tickTrapezoidalSvf (coefficients, vinRight[i], sculptState[2], sculptState[3]);
-        lowLeft[i] = outLeft.low;
-        bandLeft[i] = outLeft.band;
-        lowRight[i] = outRight.low;
-        bandRight[i] = outRight.band;
-    }
-
-    const auto morphed = [&] [[gnu::always_inline]] (float vin, float low, float rawBand)
-    {
-        const float band = 1.15f * rawBand;
-        const float high = vin - k * rawBand - low;
-        if (mo <= 0.5f)
-            return low + 2.0f * mo * (band - low);
-        return band + 2.0f * (mo - 0.5f) * (high - band);
-    };
-    runVectorised (
-        [&] [[gnu::always_inline]]
-        {
-            for (std::size_t i = 0; i < count; ++i)
-            {
-                left[i] = morphed (vinLeft[i], lowLeft[i], bandLeft[i]);
-                right[i] = morphed (vinRight[i], lowRight[i], bandRight[i]);
-            }
-        });
+    return { s.coefficients, s.k, s.driveGain, s.makeUp, clampUnit (morph) };
 }
 
 } // namespace Tindrel

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "DspGuards.h"
+#include "FloatLanes.h"
 #include "TrapezoidalSvf.h"
-
-#include <array>
+#include "dsp/model/SessionModel.h"
 
 namespace Tindrel
 {
@@ -16,20 +17,35 @@ float sculptCutoffHz (float cutoff, float sampleRate) noexcept;
 class SculptFilter
 {
 public:
-    void reset() noexcept { sculptState = {}; }
+    void reset() noexcept
+    {
+        integrator1 = FloatLanes{};
+        integrator2 = FloatLanes{};
+    }
+
+    // What the frames of a run need from the controls.
+    struct Run
+    {
+        SvfCoefficients coefficients;
+        float k, driveGain, makeUp, morph;
+    };
 
     // cutoff and morph come from the block's modulation; resonance and drive
     // straight from the session, so all are clamped here.
-    void process (float& left, float& right, float cutoff, float resonance, float morph, float drive, float sampleRate) noexcept
+    Run startRun (float cutoff, float resonance, float morph, float drive, float sampleRate) noexcept;
+
+    // One frame of both channels. Inlined into the rack's frame loop, so that
+    // its recursion runs side by side with the other master stages'.
+    [[gnu::always_inline]] FloatLanes process (const Run& run, FloatLanes frame) noexcept
     {
-        processRun (&left, &right, 1, cutoff, resonance, morph, drive, sampleRate);
+        const FloatLanes vin = softClip (run.driveGain * frame) * run.makeUp;
+        const auto out = tickTrapezoidalSvf (run.coefficients, vin, integrator1, integrator2);
+        const FloatLanes band = 1.15f * out.band;
+        const FloatLanes high = vin - run.k * out.band - out.low;
+        if (run.morph <= 0.5f)
+            return out.low + 2.0f * run.morph * (band - out.low);
+        return band + 2.0f * (run.morph - 0.5f) * (high - band);
     }
-
-    // frames frames in place (at most kMaxRunFrames), as that many calls of process would.
-    void processRun (float* left, float* right, int frames, float cutoff, float resonance, float morph, float drive,
-                     float sampleRate) noexcept;
-
-    static constexpr int kMaxRunFrames = 64;
 
 private:
     // What the filter derives from its controls; they change at most once a
@@ -42,8 +58,8 @@ private:
     };
     const Settings& settingsFor (float cutoff, float resonance, float drive, float sampleRate) noexcept;
 
-    // Integrators: left first and second, right first and second.
-    std::array<float, 4> sculptState{};
+    // The first and second integrators of both channels.
+    FloatLanes integrator1{}, integrator2{};
     Settings settings{ -1.0f, -1.0f, -1.0f, -1.0f, {}, 0.0f, 1.0f, 1.0f };
 };
 

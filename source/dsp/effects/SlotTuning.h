@@ -53,7 +53,7 @@ struct PulseGateTuning
 
 struct BounceDelayTuning
 {
-    std::array<double, 4> taps; // left, right, left, right
+    std::array<FixedTap, 4> taps; // left, right, left, right
     float crossFeed;
 };
 

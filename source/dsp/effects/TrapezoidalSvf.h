@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DspGuards.h"
+#include "FloatLanes.h" // the guard the filter finds for both channels side by side
 
 namespace Tindrel
 {
@@ -20,18 +21,21 @@ struct SvfCoefficients
     }
 };
 
+template <typename Sample>
 struct SvfOutputs
 {
-    float low;
-    float band;
+    Sample low;
+    Sample band;
 };
 
-// One step of the filter; s1 and s2 are its integrator states.
-inline SvfOutputs tickTrapezoidalSvf (const SvfCoefficients& c, float vin, float& s1, float& s2) noexcept
+// One step of the filter; s1 and s2 are its integrator states. Sample is float
+// or a FloatLanes of both channels.
+template <typename Sample>
+inline SvfOutputs<Sample> tickTrapezoidalSvf (const SvfCoefficients& c, Sample vin, Sample& s1, Sample& s2) noexcept
 {
-    const float vd = vin - s2;
-    const float vb = c.a1 * s1 + c.a2 * vd;
-    const float vl = s2 + c.a2 * s1 + c.a3 * vd;
+    const Sample vd = vin - s2;
+    const Sample vb = c.a1 * s1 + c.a2 * vd;
+    const Sample vl = s2 + c.a2 * s1 + c.a3 * vd;
     s1 = guardState (2.0f * vb - s1);
     s2 = guardState (2.0f * vl - s2);
     return { vl, vb };

@@ -8,11 +8,13 @@ namespace Tindrel
 namespace
 {
     // p1 time, p2 acceleration of the bounces, p3 cross feedback (ping-pong).
-    void tuneBounceDelay (SlotTuning& t, const SlotDSPState&, const FxSlotParams& p, const SlotContext& c)
+    void tuneBounceDelay (SlotTuning& t, const SlotDSPState& s, const FxSlotParams& p, const SlotContext& c)
     {
         const double time = c.sampleRate * (40.0 + 280.0 * p.p1) / 1000.0;
         const double h = 0.78 - 0.3 * p.p2;
-        t.bounce.taps = { time, time * (1.0 + h), time * (1.0 + h + h * h), time * (1.0 + h + h * h + h * h * h) };
+        const auto tap = [&] (double delay) { return s.fixedTap (static_cast<float> (delay)); };
+        t.bounce.taps = { tap (time), tap (time * (1.0 + h)), tap (time * (1.0 + h + h * h)),
+                          tap (time * (1.0 + h + h * h + h * h * h)) };
         const float feedback = 0.82f * p.p3;
         t.bounce.crossFeed = 0.72f * feedback;
     }
@@ -29,10 +31,10 @@ namespace
         {
             inL[i] = finiteOrZero (left[i]);
             inR[i] = finiteOrZero (right[i]);
-            const float l1 = s.readDelay (s.bufferLeft, taps[0]);
-            const float r1 = s.readDelay (s.bufferRight, taps[1]);
-            const float l2 = s.readDelay (s.bufferLeft, taps[2]);
-            const float r2 = s.readDelay (s.bufferRight, taps[3]);
+            const float l1 = s.readTap (s.bufferLeft, taps[0]);
+            const float r1 = s.readTap (s.bufferRight, taps[1]);
+            const float l2 = s.readTap (s.bufferLeft, taps[2]);
+            const float r2 = s.readTap (s.bufferRight, taps[3]);
             s.write (softClip (crossFeed * r1 + inL[i]), softClip (crossFeed * l1 + inR[i]));
             s.advance();
             wetL[i] = 0.55f * l1 + 0.45f * l2;

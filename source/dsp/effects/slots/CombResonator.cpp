@@ -1,6 +1,7 @@
 #include "SlotEffects.h"
 
 #include "dsp/effects/DspGuards.h"
+#include "dsp/effects/FloatLanes.h"
 #include "dsp/model/ScaleQuantizer.h"
 
 #include <cmath>
@@ -24,25 +25,40 @@ namespace
         t.comb.feedback = 0.42f + 0.52f * p.p2;
     }
 
-    void processCombResonator (SlotDSPState& s, float& left, float& right, const SlotTuning& t)
+    // The combs can be shorter than a chunk, so each frame writes before the
+    // next reads; both channels run side by side, the mix across the chunk.
+    void processCombResonatorChunk (SlotDSPState& s, float* left, float* right, int count, const SlotTuning& t)
     {
-        const float inL = left, inR = right;
-        const float a = s.readTap (s.bufferLeft, t.comb.left);
-        const float b = s.readTap (s.bufferRight, t.comb.right);
+        const auto frames = static_cast<std::size_t> (count);
+        const float damping = t.comb.damping, feedback = t.comb.feedback;
+        SlotChunkLane inL, inR, toneL, toneR;
+        FloatLanes tone = stereoFrame (s.toneLeft, s.toneRight);
+        for (std::size_t i = 0; i < frames; ++i)
+        {
+            const FloatLanes in = finiteOrZero (stereoFrame (left[i], right[i]));
+            const FloatLanes read = stereoFrame (s.readTap (s.bufferLeft, t.comb.left), s.readTap (s.bufferRight, t.comb.right));
+            tone = guardState (tone + (read - tone) * damping);
+            const FloatLanes fed = softClip (0.42f * in + feedback * tone);
+            s.write (fed[0], fed[1]);
+            s.advance();
+            inL[i] = in[0];
+            inR[i] = in[1];
+            toneL[i] = tone[0];
+            toneR[i] = tone[1];
+        }
+        s.toneLeft = tone[0];
+        s.toneRight = tone[1];
 
-        const float damping = t.comb.damping;
-        s.toneLeft = guardState (s.toneLeft + (a - s.toneLeft) * damping);
-        s.toneRight = guardState (s.toneRight + (b - s.toneRight) * damping);
+        blendChunk (left, right, frames, inL, inR, toneL, toneR, t.params.mix);
+    }
 
-        const float feedback = t.comb.feedback;
-        s.write (softClip (0.42f * inL + feedback * s.toneLeft), softClip (0.42f * inR + feedback * s.toneRight));
-        s.advance();
-
-        left = blend (inL, s.toneLeft, t.params.mix);
-        right = blend (inR, s.toneRight, t.params.mix);
+    void processCombResonator (SlotDSPState& s, float* left, float* right, int numFrames, const SlotTuning& t)
+    {
+        forEachChunk (left, right, numFrames,
+                      [&] (float* l, float* r, int count) { processCombResonatorChunk (s, l, r, count, t); });
     }
 } // namespace
 
-const SlotAlgorithm kCombResonatorAlgorithm{ tuneCombResonator, processFrames<processCombResonator> };
+const SlotAlgorithm kCombResonatorAlgorithm{ tuneCombResonator, processCombResonator };
 
 } // namespace Tindrel

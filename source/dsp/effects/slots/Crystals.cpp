@@ -35,7 +35,7 @@ namespace
         t.crystals.feedback = 0.58f * p.p3;
     }
 
-    // The grain windows, delays and mixes run across the chunk. The shortest
+    // The grain windows, tap positions and mixes run across the chunk. The shortest
     // delay is 64 frames, so a frame's reads may take what the chunk's first
     // frame wrote: the reads and writes go frame after frame.
     void processCrystalsChunk (SlotDSPState& s, float* left, float* right, int count, const SlotTuning& t)
@@ -64,13 +64,18 @@ namespace
                 }
             });
 
+        ChunkTaps taps1, taps2;
+        tapsForChunk (s, delay1, frames, taps1);
+        tapsForChunk (s, delay2, frames, taps2);
+
         const float feedback = t.crystals.feedback;
         SlotChunkLane wetL, wetR;
         for (std::size_t i = 0; i < frames; ++i)
         {
             const float w1 = window1[i], w2 = window2[i];
-            wetL[i] = w1 * s.readDelay (s.bufferLeft, delay1[i]) + w2 * s.readDelay (s.bufferLeft, delay2[i]);
-            wetR[i] = w2 * s.readDelay (s.bufferRight, delay2[i]) + w1 * s.readDelay (s.bufferRight, delay1[i]);
+            const FixedTap tap1 = taps1[i], tap2 = taps2[i];
+            wetL[i] = w1 * s.readTap (s.bufferLeft, tap1) + w2 * s.readTap (s.bufferLeft, tap2);
+            wetR[i] = w2 * s.readTap (s.bufferRight, tap2) + w1 * s.readTap (s.bufferRight, tap1);
             s.write (softClip (feedback * wetR[i] + inL[i]), softClip (feedback * wetL[i] + inR[i]));
             s.advance();
         }

@@ -3,9 +3,6 @@
 #include "dsp/effects/SineCosine.h"
 #include "dsp/math/VectorDispatch.h"
 
-#include <array>
-#include <numbers>
-
 namespace Tindrel
 {
 
@@ -24,8 +21,7 @@ namespace
     {
         const FxSlotParams& p = t.params;
         const auto frames = static_cast<std::size_t> (count);
-        SlotChunkLane inL, inR, sway, delayL, delayR;
-        std::array<double, kSlotChunkFrames> phase;
+        SlotChunkLane inL, inR, phase, sway, delayL, delayR;
         writeChunkInput (s, left, right, count, t.phaseStep, inL, inR, phase);
 
         const float width = t.doppler.width;
@@ -34,17 +30,20 @@ namespace
             {
                 for (std::size_t i = 0; i < frames; ++i)
                 {
-                    const auto orbit = sineCosine (2.0 * std::numbers::pi * phase[i]);
-                    sway[i] = static_cast<float> (orbit.cosine);
-                    const float a = static_cast<float> (orbit.sine) * p.p3;
+                    const auto orbit = sineCosineOfTurn (phase[i]);
+                    sway[i] = orbit.cosine;
+                    const float a = orbit.sine * p.p3;
                     delayL[i] = 40.0f + width * (1.0f + a);
                     delayR[i] = 40.0f + width * (1.0f - a);
                 }
             });
+        ChunkTaps tapsL, tapsR;
+        tapsForChunk (s, delayL, frames, tapsL);
+        tapsForChunk (s, delayR, frames, tapsR);
         for (std::size_t i = 0; i < frames; ++i)
         {
-            delayL[i] = s.readDelay (s.bufferLeft, delayL[i]);
-            delayR[i] = s.readDelay (s.bufferRight, delayR[i]);
+            delayL[i] = s.readTap (s.bufferLeft, tapsL[i]);
+            delayR[i] = s.readTap (s.bufferRight, tapsR[i]);
             s.advance();
         }
         runVectorised (

@@ -4,8 +4,10 @@
 #include "dsp/math/VectorDispatch.h"
 
 #include "dsp/effects/DspGuards.h"
+#include "dsp/effects/FloatLanes.h"
 
 #include <array>
+#include <bit>
 #include <numbers>
 
 namespace Tindrel
@@ -43,32 +45,42 @@ namespace
         }
 
         const float modulation = t.noir.modulation;
+        const auto& modulated = t.noir.modulatedTaps;
+        ChunkLane delayL, delayR;
         runVectorised (
             [&] [[gnu::always_inline]]
             {
                 for (std::size_t i = 0; i < frames; ++i)
-                    lfo[i] = modulation * fastSin (lfo[i]);
+                {
+                    const float m = modulation * fastSin (lfo[i]);
+                    delayL[i] = modulated[0] + m;
+                    delayR[i] = modulated[1] - m;
+                }
             });
+        ChunkTaps tapsL, tapsR;
+        tapsForChunk (s, delayL, frames, tapsL);
+        tapsForChunk (s, delayR, frames, tapsR);
 
-        const auto& modulated = t.noir.modulatedTaps;
-        std::array<ChunkLane, 4> taps;
+        // Frame by frame, the four taps side by side.
+        std::array<std::array<float, 4>, kSlotChunkFrames> taps;
         const std::int32_t firstWrite = s.writePos;
         for (std::size_t i = 0; i < frames; ++i)
         {
-            const float m = lfo[i];
-            taps[0][i] = s.readDelay (s.bufferLeft, modulated[0] + m);
-            taps[1][i] = s.readDelay (s.bufferRight, modulated[1] - m);
-            taps[2][i] = s.readTap (s.bufferLeft, t.noir.fixedTaps[0]);
-            taps[3][i] = s.readTap (s.bufferRight, t.noir.fixedTaps[1]);
+            taps[i] = { s.readTap (s.bufferLeft, tapsL[i]), s.readTap (s.bufferRight, tapsR[i]),
+                        s.readTap (s.bufferLeft, t.noir.fixedTaps[0]), s.readTap (s.bufferRight, t.noir.fixedTaps[1]) };
             s.advance();
         }
         s.writePos = firstWrite;
 
         // The damped taps, recursive, replace the taps in their lanes.
         const float damping = t.noir.damping;
+        auto damped = std::bit_cast<FloatLanes> (s.roomDamp);
         for (std::size_t i = 0; i < frames; ++i)
-            for (std::size_t k = 0; k < 4; ++k)
-                taps[k][i] = s.roomDamp[k] = guardState (s.roomDamp[k] + (taps[k][i] - s.roomDamp[k]) * damping);
+        {
+            damped = guardState (damped + (std::bit_cast<FloatLanes> (taps[i]) - damped) * damping);
+            taps[i] = std::bit_cast<std::array<float, 4>> (damped);
+        }
+        s.roomDamp = std::bit_cast<std::array<float, 4>> (damped);
 
         const float g = t.noir.feedback, mix = t.params.mix;
         ChunkLane feedL, feedR;
@@ -77,7 +89,7 @@ namespace
             {
                 for (std::size_t i = 0; i < frames; ++i)
                 {
-                    const float d0 = taps[0][i], d1 = taps[1][i], d2 = taps[2][i], d3 = taps[3][i];
+                    const float d0 = taps[i][0], d1 = taps[i][1], d2 = taps[i][2], d3 = taps[i][3];
                     feedL[i] = softClip (0.55f * inL[i] + g * (d0 + d1 + d2 + d3));
                     feedR[i] = softClip (0.55f * inR[i] + g * (d0 - d1 + d2 - d3));
                     left[i] = finiteOrZero (blend (inL[i], 0.55f * (d0 + d2), mix));

@@ -5,7 +5,6 @@
 #include "dsp/math/VectorDispatch.h"
 
 #include <array>
-#include <numbers>
 
 namespace Tindrel
 {
@@ -40,14 +39,13 @@ namespace
     void processPrismPhaserChunk (SlotDSPState& s, float* left, float* right, int count, const SlotTuning& t)
     {
         const auto frames = static_cast<std::size_t> (count);
-        SlotChunkLane inL, inR, coefficientL, coefficientR;
-        std::array<double, kSlotChunkFrames> phase;
+        SlotChunkLane inL, inR, phase, coefficientL, coefficientR;
         for (std::size_t i = 0; i < frames; ++i)
         {
             inL[i] = finiteOrZero (left[i]);
             inR[i] = finiteOrZero (right[i]);
             s.advanceLfo (t.phaseStep);
-            phase[i] = s.phase2;
+            phase[i] = static_cast<float> (s.phase2);
         }
 
         const float depth = t.phaser.depth;
@@ -56,9 +54,9 @@ namespace
             {
                 for (std::size_t i = 0; i < frames; ++i)
                 {
-                    const auto sweep = sineCosine (2.0 * std::numbers::pi * phase[i]);
-                    coefficientL[i] = 0.15f + depth * (0.5f + 0.5f * static_cast<float> (sweep.sine));
-                    coefficientR[i] = 0.15f + depth * (0.5f + 0.5f * static_cast<float> (sweep.cosine));
+                    const auto sweep = sineCosineOfTurn (phase[i]);
+                    coefficientL[i] = 0.15f + depth * (0.5f + 0.5f * sweep.sine);
+                    coefficientR[i] = 0.15f + depth * (0.5f + 0.5f * sweep.cosine);
                 }
             });
 

@@ -70,6 +70,37 @@ inline void blendChunk (float* left, float* right, std::size_t frames, const Slo
         });
 }
 
+// The taps readDelay reads for a chunk of delays, worked across the chunk:
+// each delay held to 1..size-4 (NaN as 1) and rounded up to whole frames for
+// the distance back, the rounding as the fraction. Both are exact in float for
+// any line the rack prepares, so readTap gives readDelay's value.
+struct ChunkTaps
+{
+    std::array<std::int32_t, kSlotChunkFrames> back;
+    SlotChunkLane fraction;
+
+    FixedTap operator[] (std::size_t i) const noexcept { return { back[i], fraction[i] }; }
+};
+
+inline void tapsForChunk (const SlotDSPState& s, const SlotChunkLane& delays, std::size_t frames, ChunkTaps& taps) noexcept
+{
+    const auto longest = static_cast<float> (std::max (1, s.size - 4));
+    runVectorised (
+        [&] [[gnu::always_inline]]
+        {
+            for (std::size_t i = 0; i < frames; ++i)
+            {
+                // Selects and a compare, no branch, so that the loop vectorises.
+                const float atLeastOne = delays[i] >= 1.0f ? delays[i] : 1.0f;
+                const float delay = atLeastOne > longest ? longest : atLeastOne;
+                const auto whole = static_cast<std::int32_t> (delay);
+                const std::int32_t back = whole + static_cast<std::int32_t> (static_cast<float> (whole) < delay);
+                taps.back[i] = back;
+                taps.fraction[i] = static_cast<float> (back) - delay;
+            }
+        });
+}
+
 // The first stage of a delay that reads behind its write, by less than the
 // line's length less a chunk, so that writing the chunk first changes no read:
 // each frame, non-finite as silence, goes into the lanes and the lines, the LFO

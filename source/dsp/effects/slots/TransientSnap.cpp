@@ -1,6 +1,7 @@
 #include "SlotEffects.h"
 
 #include "dsp/effects/DspGuards.h"
+#include "dsp/math/VectorDispatch.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,22 +25,47 @@ namespace
         snap.rest = softClip (snap.drive * snap.offset);
     }
 
-    void processTransientSnap (SlotDSPState& s, float& left, float& right, const SlotTuning& t)
+    // The followers run frame after frame, the clipper and the mix across the chunk.
+    void processTransientSnapChunk (SlotDSPState& s, float* left, float* right, int count, const SlotTuning& t)
     {
-        const auto& snap = t.snap;
-        const float inL = left, inR = right;
-        const float e = (std::fabs (inL) + std::fabs (inR)) * 0.5f;
-        s.envFast = guardState (s.envFast + (e - s.envFast) * 0.16f);
-        s.envSlow = guardState (s.envSlow + (e - s.envSlow) * 0.007f);
+        const auto frames = static_cast<std::size_t> (count);
+        SlotChunkLane inL, inR, lift;
+        float fast = s.envFast, slow = s.envSlow;
+        for (std::size_t i = 0; i < frames; ++i)
+        {
+            inL[i] = finiteOrZero (left[i]);
+            inR[i] = finiteOrZero (right[i]);
+            const float e = (std::fabs (inL[i]) + std::fabs (inR[i])) * 0.5f;
+            fast = guardState (fast + (e - fast) * 0.16f);
+            slow = guardState (slow + (e - slow) * 0.007f);
+            // The followers are guarded finite, so max does what fmax would, without a library call.
+            lift[i] = std::max (fast - slow, 0.0f);
+        }
+        s.envFast = fast;
+        s.envSlow = slow;
 
-        // The followers are guarded finite, so max does what fmax would, without a library call.
-        const float gain = 1.0f + snap.attack * std::max (s.envFast - s.envSlow, 0.0f);
-        const float drive = snap.drive;
-        left = blend (inL, (softClip (drive * (gain * inL + snap.offset)) - snap.rest) * snap.makeUp, t.params.mix);
-        right = blend (inR, (softClip (drive * (gain * inR - snap.offset)) + snap.rest) * snap.makeUp, t.params.mix);
+        const auto& snap = t.snap;
+        SlotChunkLane wetL, wetR;
+        runVectorised (
+            [&] [[gnu::always_inline]]
+            {
+                for (std::size_t i = 0; i < frames; ++i)
+                {
+                    const float gain = 1.0f + snap.attack * lift[i];
+                    wetL[i] = (softClip (snap.drive * (gain * inL[i] + snap.offset)) - snap.rest) * snap.makeUp;
+                    wetR[i] = (softClip (snap.drive * (gain * inR[i] - snap.offset)) + snap.rest) * snap.makeUp;
+                }
+            });
+        blendChunk (left, right, frames, inL, inR, wetL, wetR, t.params.mix);
+    }
+
+    void processTransientSnap (SlotDSPState& s, float* left, float* right, int numFrames, const SlotTuning& t)
+    {
+        forEachChunk (left, right, numFrames,
+                      [&] (float* l, float* r, int count) { processTransientSnapChunk (s, l, r, count, t); });
     }
 } // namespace
 
-const SlotAlgorithm kTransientSnapAlgorithm{ tuneTransientSnap, processFrames<processTransientSnap> };
+const SlotAlgorithm kTransientSnapAlgorithm{ tuneTransientSnap, processTransientSnap };
 
 } // namespace Tindrel

@@ -4,6 +4,7 @@
 #include "dsp/math/VectorDispatch.h"
 
 #include "dsp/effects/DspGuards.h"
+#include "dsp/effects/FloatLanes.h"
 
 #include <cmath>
 #include <numbers>
@@ -41,12 +42,16 @@ namespace
                     const float phi = delay[i];
                     delay[i] = 140.0f +
                                flutter * fastSin (2.0f * std::numbers::pi_v<float> * phi) * (0.6f + 0.4f * fastSin (21.3f * phi));
+                    b[i] = delay[i] + 14.0f;
                 }
             });
+        ChunkTaps tapsL, tapsR;
+        tapsForChunk (s, delay, frames, tapsL);
+        tapsForChunk (s, b, frames, tapsR);
         for (std::size_t i = 0; i < frames; ++i)
         {
-            a[i] = s.readDelay (s.bufferLeft, delay[i]);
-            b[i] = s.readDelay (s.bufferRight, delay[i] + 14.0f);
+            a[i] = s.readTap (s.bufferLeft, tapsL[i]);
+            b[i] = s.readTap (s.bufferRight, tapsR[i]);
             s.advance();
         }
         runVectorised (
@@ -59,23 +64,26 @@ namespace
                 }
             });
 
+        // The tone filters of both channels side by side; the wet signal
+        // replaces the saturated one in its lanes.
         const float smoothing = t.tape.smoothing;
+        FloatLanes tone = stereoFrame (s.toneLeft, s.toneRight);
         for (std::size_t i = 0; i < frames; ++i)
         {
-            s.toneLeft = guardState (s.toneLeft + (a[i] - s.toneLeft) * smoothing);
-            s.toneRight = guardState (s.toneRight + (b[i] - s.toneRight) * smoothing);
-
-            float outL = s.toneLeft, outR = s.toneRight;
+            tone = guardState (tone + (stereoFrame (a[i], b[i]) - tone) * smoothing);
+            a[i] = tone[0];
+            b[i] = tone[1];
             if (p.p3 > 0.02f && 0.0022f * p.p3 > s.nextUnitDraw())
             {
                 const float crackle = p.p3 * (s.nextUnitDraw() - 0.5f) * 0.24f;
-                outL += crackle;
-                outR += 0.8f * crackle;
+                a[i] += crackle;
+                b[i] += 0.8f * crackle;
             }
-
-            left[i] = finiteOrZero (blend (inL[i], outL, p.mix));
-            right[i] = finiteOrZero (blend (inR[i], outR, p.mix));
         }
+        s.toneLeft = tone[0];
+        s.toneRight = tone[1];
+
+        blendChunk (left, right, frames, inL, inR, a, b, p.mix);
     }
 
     void processWornTape (SlotDSPState& s, float* left, float* right, int numFrames, const SlotTuning& t)
