@@ -243,16 +243,25 @@ namespace
         const bool mass = v.role == roleIndex (VoiceRole::Mass);
         const float foldDrive = 6.2f * W * W + 1.0f;
         const float ringDepth = mass ? 0.35f : 0.78f;
-        runVectorised (
-            [&] [[gnu::always_inline]]
-            {
-                for (int i = 0; i < count; ++i)
+        const auto foldAndRing = [&] (auto foldSine)
+        {
+            runVectorised (
+                [&] [[gnu::always_inline]]
                 {
-                    const float fold = fastSin (foldDrive * lanes.value[static_cast<std::size_t> (i)]);
-                    const float ring = fastSin (lanes.ringPhase[static_cast<std::size_t> (i)]);
-                    lanes.warped[static_cast<std::size_t> (i)] = fold + ringDepth * W * ((0.85f * ring + 0.45f) * fold - fold);
-                }
-            });
+                    for (int i = 0; i < count; ++i)
+                    {
+                        const float fold = foldSine (foldDrive * lanes.value[static_cast<std::size_t> (i)]);
+                        const float ring = fastSin (lanes.ringPhase[static_cast<std::size_t> (i)]);
+                        lanes.warped[static_cast<std::size_t> (i)] =
+                            fold + ringDepth * W * ((0.85f * ring + 0.45f) * fold - fold);
+                    }
+                });
+        };
+        // A core that reads the held value feeds the fold back into itself.
+        if (holdSharing (v) == HoldSharing::None)
+            foldAndRing ([] [[gnu::always_inline]] (float x) { return fastSin (x); });
+        else
+            foldAndRing ([] [[gnu::always_inline]] (float x) { return fastSinPrecise (x); });
 
         if (hasHold (v))
             applyHold (v, lanes, count);
