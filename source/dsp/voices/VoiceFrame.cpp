@@ -65,39 +65,6 @@ namespace
         lanes.ringPhase[static_cast<std::size_t> (i)] = s.e (0.045f);
     }
 
-    // The signal and warp layers turn one phase, the signal step first; the
-    // ring lane holds each sweep until here and each phase after.
-    void advanceLayerPhase (SubVoice& v, float sampleRate, ChunkLanes& lanes, int count, bool signal, bool warp) noexcept
-    {
-        if (warp)
-        {
-            const float W = v.warpWeight, f = v.frequency;
-            const float ratio = v.role == roleIndex (VoiceRole::Mass) ? 1.618f : 1.73f + 2.14f * W;
-            const float ceiling = 0.36f * sampleRate;
-            runVectorised (
-                [&] [[gnu::always_inline]]
-                {
-                    for (std::size_t at = 0; at < static_cast<std::size_t> (count); ++at)
-                    {
-                        float ringFrequency = (1.0f + 0.55f * W * lanes.ringPhase[at]) * f * ratio;
-                        ringFrequency = ringFrequency < 48.0f ? 48.0f : std::min (ringFrequency, ceiling);
-                        lanes.ringPhase[at] = kTwoPi * ringFrequency / sampleRate;
-                    }
-                });
-        }
-
-        const float signalStep = kTwoPi * v.frequency / sampleRate;
-        float phase = v.layerPhase;
-        for (std::size_t at = 0; at < static_cast<std::size_t> (count); ++at)
-        {
-            if (signal)
-                phase = lanes.signalPhase[at] = wrapPhase (phase + signalStep);
-            if (warp)
-                phase = lanes.ringPhase[at] = wrapPhase (phase + lanes.ringPhase[at]);
-        }
-        v.layerPhase = phase;
-    }
-
     bool hasSignalLayer (const SubVoice& v) noexcept
     {
         return v.signalWeight > 0.06f;
@@ -165,6 +132,107 @@ namespace
         return kChunkFrames;
     }
 
+    // The ring's frequency for each sample, from the sweep its lane holds.
+    void ringFrequencies (const SubVoice& v, float sampleRate, ChunkLane& ring, std::size_t frames) noexcept
+    {
+        const float W = v.warpWeight, f = v.frequency;
+        const float ratio = v.role == roleIndex (VoiceRole::Mass) ? 1.618f : 1.73f + 2.14f * W;
+        const float ceiling = 0.36f * sampleRate;
+        runVectorised (
+            [&] [[gnu::always_inline]]
+            {
+                for (std::size_t at = 0; at < frames; ++at)
+                {
+                    // Both comparisons made on every sample, so the loop needs no branch.
+                    const float frequency = (1.0f + 0.55f * W * ring[at]) * f * ratio;
+                    const float capped = frequency > ceiling ? ceiling : frequency;
+                    ring[at] = capped < 48.0f ? 48.0f : capped;
+                }
+            });
+    }
+
+    // A whole turn is 2^32 steps, so the phase wraps by itself and its sum is
+    // exact, one integer addition per step.
+    void turnLayerPhaseInSteps (SubVoice& v, float sampleRate, ChunkLanes& lanes, std::size_t frames, bool signal,
+                                bool warp) noexcept
+    {
+        constexpr double kStepsPerTurn = 4294967296.0;
+        constexpr float kRadiansPerStep = static_cast<float> (6.28318530717958647692 / kStepsPerTurn);
+        const auto stepsPerHz = static_cast<float> (kStepsPerTurn / static_cast<double> (sampleRate));
+        std::array<std::uint32_t, kChunkFrames> ringSteps, signalPhases, ringPhases;
+        if (warp)
+            runVectorised (
+                [&] [[gnu::always_inline]]
+                {
+                    // Below half a turn, so the signed conversion the lanes have takes it.
+                    for (std::size_t at = 0; at < frames; ++at)
+                        ringSteps[at] = static_cast<std::uint32_t> (static_cast<std::int32_t> (lanes.ringPhase[at] * stepsPerHz));
+                });
+
+        const double signalTurns = static_cast<double> (v.frequency) / static_cast<double> (sampleRate);
+        const auto signalStep =
+            static_cast<std::uint32_t> (static_cast<std::int64_t> ((signalTurns - std::floor (signalTurns)) * kStepsPerTurn));
+        std::uint32_t phase = v.layerSteps;
+        for (std::size_t at = 0; at < frames; ++at)
+        {
+            phase += signal ? signalStep : 0u;
+            signalPhases[at] = phase;
+            phase += warp ? ringSteps[at] : 0u;
+            ringPhases[at] = phase;
+        }
+        v.layerSteps = phase;
+
+        // Read as signed, a phase lands in -pi..pi, where the sine reduces best.
+        runVectorised (
+            [&] [[gnu::always_inline]]
+            {
+                for (std::size_t at = 0; at < frames; ++at)
+                {
+                    lanes.signalPhase[at] = static_cast<float> (static_cast<std::int32_t> (signalPhases[at])) * kRadiansPerStep;
+                    lanes.ringPhase[at] = static_cast<float> (static_cast<std::int32_t> (ringPhases[at])) * kRadiansPerStep;
+                }
+            });
+    }
+
+    // A warp layer whose held value feeds its core closes a loop through the
+    // fold that turns any change of rounding into a different waveform, so
+    // there the phase stays in float radians, a turn taken off past each turn.
+    void turnLayerPhaseInRadians (SubVoice& v, float sampleRate, ChunkLanes& lanes, std::size_t frames, bool signal,
+                                  bool warp) noexcept
+    {
+        if (warp)
+            runVectorised (
+                [&] [[gnu::always_inline]]
+                {
+                    for (std::size_t at = 0; at < frames; ++at)
+                        lanes.ringPhase[at] = kTwoPi * lanes.ringPhase[at] / sampleRate;
+                });
+
+        const float signalStep = kTwoPi * v.frequency / sampleRate;
+        float phase = v.layerPhase;
+        for (std::size_t at = 0; at < frames; ++at)
+        {
+            if (signal)
+                phase = lanes.signalPhase[at] = wrapPhase (phase + signalStep);
+            if (warp)
+                phase = lanes.ringPhase[at] = wrapPhase (phase + lanes.ringPhase[at]);
+        }
+        v.layerPhase = phase;
+    }
+
+    // The signal and warp layers turn one phase, the signal step first; the
+    // ring lane holds each sweep until here and each phase after.
+    void advanceLayerPhase (SubVoice& v, float sampleRate, ChunkLanes& lanes, int count, bool signal, bool warp) noexcept
+    {
+        const auto frames = static_cast<std::size_t> (count);
+        if (warp)
+            ringFrequencies (v, sampleRate, lanes.ringPhase, frames);
+        if (holdSharing (v) == HoldSharing::None)
+            turnLayerPhaseInSteps (v, sampleRate, lanes, frames, signal, warp);
+        else
+            turnLayerPhaseInRadians (v, sampleRate, lanes, frames, signal, warp);
+    }
+
     template <const ChunkCore& core, bool pure>
     void renderCores (SubVoice& v, float sampleRate, ChunkLanes& lanes, int count) noexcept
     {
@@ -202,7 +270,9 @@ namespace
                 for (int i = 0; i < count; ++i)
                 {
                     const std::int32_t n = startAge + i;
-                    const float click = n < 8 ? (1.0f - static_cast<float> (n) / 8.0f) * 0.75f : 0.0f;
+                    // Worked on every sample, so the loop needs no branch.
+                    const float ramp = 1.0f - static_cast<float> (n) * 0.125f;
+                    const float click = (ramp > 0.0f ? ramp : 0.0f) * 0.75f;
                     const float c = lanes.value[static_cast<std::size_t> (i)];
                     const float tone = fastSin (lanes.signalPhase[static_cast<std::size_t> (i)]) *
                                        lanes.signalDecay[static_cast<std::size_t> (i)] * 0.88f;
