@@ -344,23 +344,49 @@ namespace
         }
     }
 
+    // The tone stage's one-pole low-pass: only its state runs sample after
+    // sample, as one multiplication and one addition.
     void applyToneStage (SubVoice& v, ChunkLanes& lanes, int count) noexcept
     {
-        const float O = v.tone;
+        const float O = v.tone, velocity = v.velocity;
         const float coefficient = std::clamp (0.82f * O + 0.14f, 0.06f, 0.98f);
-        float state = v.toneState;
-        for (int i = 0; i < count; ++i)
-        {
-            float& c = lanes.value[static_cast<std::size_t> (i)];
-            state = flushToZero (state + (c - state) * coefficient);
-            c = (state + 1.35f * O * (c - state)) * v.velocity * 1.15f;
-        }
-        v.toneState = state;
+        const float keep = 1.0f - coefficient;
+        const auto frames = static_cast<std::size_t> (count);
+        ChunkLane drive, states;
         runVectorised (
             [&] [[gnu::always_inline]]
             {
-                for (int i = 0; i < count; ++i)
-                    lanes.value[static_cast<std::size_t> (i)] = softClip (lanes.value[static_cast<std::size_t> (i)]);
+                for (std::size_t at = 0; at < frames; ++at)
+                    drive[at] = lanes.value[at] * coefficient;
+            });
+
+        // Each state is cut to zero once it is inaudible. That cut would sit
+        // on the chain, so the chunk runs without it first, and only a chunk
+        // that came near zero runs again with it: the same states either way.
+        float state = v.toneState;
+        bool nearZero = false;
+        for (std::size_t at = 0; at < frames; ++at)
+        {
+            state = state * keep + drive[at];
+            states[at] = state;
+            nearZero |= std::fabs (state) < kInaudible;
+        }
+        if (nearZero)
+        {
+            state = v.toneState;
+            for (std::size_t at = 0; at < frames; ++at)
+                states[at] = state = flushToZero (state * keep + drive[at]);
+        }
+        v.toneState = state;
+
+        runVectorised (
+            [&] [[gnu::always_inline]]
+            {
+                for (std::size_t at = 0; at < frames; ++at)
+                {
+                    const float c = lanes.value[at];
+                    lanes.value[at] = softClip ((states[at] + 1.35f * O * (c - states[at])) * velocity * 1.15f);
+                }
             });
     }
 
