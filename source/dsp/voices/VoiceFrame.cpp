@@ -23,14 +23,35 @@ namespace
     }
 
     // Pure models: a struck four-mode body fills in what the signal and warp macros leave.
-    float applyFoleyLayer (VoiceSample& s, float c) noexcept
+    float foleyShare (const SubVoice& v) noexcept
     {
-        const float share = std::max (1.0f - s.S - s.W, 0.0f);
-        if (share <= 0.04f)
-            return c;
-        const float x = 0.45f * s.e (0.012f) * s.pink + (s.isFirst() ? 1.45f : 0.0f);
-        const float body = s.bank (x, 4);
-        return c + ((1.15f * body + 0.32f * c + 0.14f * s.e (0.035f) * s.pink) - c) * std::min (0.85f * share, 0.85f);
+        return std::max (1.0f - v.signalWeight - v.warpWeight, 0.0f);
+    }
+
+    struct FoleyLanes
+    {
+        ChunkLane strike, noise, body;
+    };
+
+    // The strike and its noise follow the core's decays in the hit's decay order.
+    void gatherFoleyLayer (VoiceSample& s, FoleyLanes& foley, std::size_t at) noexcept
+    {
+        foley.strike[at] = 0.45f * s.e (0.012f) * s.pink + (s.isFirst() ? 1.45f : 0.0f);
+        foley.noise[at] = 0.14f * s.e (0.035f) * s.pink;
+    }
+
+    void mixFoleyLayer (const SubVoice& v, const FoleyLanes& foley, ChunkLane& value, int count) noexcept
+    {
+        const float amount = std::min (0.85f * foleyShare (v), 0.85f);
+        runVectorised (
+            [&] [[gnu::always_inline]]
+            {
+                for (std::size_t at = 0; at < static_cast<std::size_t> (count); ++at)
+                {
+                    const float c = value[at];
+                    value[at] = c + ((1.15f * foley.body[at] + 0.32f * c + foley.noise[at]) - c) * amount;
+                }
+            });
     }
 
     using CoreRecipe = float (*) (VoiceSample&) noexcept;
@@ -239,13 +260,24 @@ namespace
         const std::int32_t startAge = v.age;
         const bool signal = !pure && hasSignalLayer (v);
         const bool warp = hasWarpLayer (v);
+        const bool foley = pure && foleyShare (v) > 0.04f;
+        // The anomaly core rings the same modes each sample, so there the
+        // foley body follows it sample by sample; elsewhere it rings across
+        // the chunk after the core.
+        const bool foleyFollowsCore = v.role == roleIndex (VoiceRole::Anomaly);
+        FoleyLanes foleyLanes;
         for (int i = 0; i < count; ++i)
         {
+            const auto at = static_cast<std::size_t> (i);
             v.age = startAge + i;
             VoiceSample s (v, sampleRate);
             core.gather (s, lanes, i);
-            if constexpr (pure)
-                lanes.value[static_cast<std::size_t> (i)] = applyFoleyLayer (s, lanes.value[static_cast<std::size_t> (i)]);
+            if (foley)
+            {
+                gatherFoleyLayer (s, foleyLanes, at);
+                if (foleyFollowsCore)
+                    foleyLanes.body[at] = s.bank (foleyLanes.strike[at], 4);
+            }
             else if (signal)
                 gatherSignalLayer (s, lanes, i);
             if (warp)
@@ -256,6 +288,12 @@ namespace
         v.age = startAge;
         advanceLayerPhase (v, sampleRate, lanes, count, signal, warp);
         core.finish (v, lanes, count);
+        if (foley)
+        {
+            if (!foleyFollowsCore)
+                runModalBank (v, foleyLanes.strike, foleyLanes.body, count, 4);
+            mixFoleyLayer (v, foleyLanes, lanes.value, count);
+        }
     }
 
     // Other models: pull towards a clean decaying sine with a click.
