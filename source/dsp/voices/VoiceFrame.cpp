@@ -375,11 +375,15 @@ namespace
             applyHold (v, lanes, count);
 
         const float mix = std::min (1.05f * W, 0.96f);
-        for (int i = 0; i < count; ++i)
-        {
-            float& c = lanes.value[static_cast<std::size_t> (i)];
-            c = c + (0.92f * lanes.warped[static_cast<std::size_t> (i)] - c) * mix;
-        }
+        runVectorised (
+            [&] [[gnu::always_inline]]
+            {
+                for (int i = 0; i < count; ++i)
+                {
+                    float& c = lanes.value[static_cast<std::size_t> (i)];
+                    c = c + (0.92f * lanes.warped[static_cast<std::size_t> (i)] - c) * mix;
+                }
+            });
     }
 
     // The tone stage's one-pole low-pass: only its state runs sample after
