@@ -18,8 +18,9 @@ inline float fastSin (float x) noexcept
     // Adding and removing 1.5 * 2^23 rounds to the nearest whole number of
     // half turns; the sum's lowest bit says whether that number is odd.
     constexpr float roundingShift = 12582912.0f;
-    // Pi in three parts: k times each of the first two is exact for the
-    // arguments above, so the reduced argument keeps its bits.
+    // Pi in three parts: the first two have so few bits that k times each is
+    // exact below |x| = 5e4 (and within the argument's own rounding up to
+    // 1e5), so the reduced argument keeps its bits.
     constexpr float piHigh = 3.140625f;
     constexpr float piMid = 0.0009670257568359375f;
     constexpr float piLow = static_cast<float> (3.14159265358979323846 - 3.140625 - 0.0009670257568359375);
