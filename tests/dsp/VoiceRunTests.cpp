@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,36 @@ namespace
                     expectSameSamples (whole, renderHits (m, morph, { cut, kWholeRun - cut }, compared),
                                        labelOf (m, morph) + " cut at " + std::to_string (cut));
             }
+    }
+
+    // A silent core without layers leaves only the tone stage's state: it
+    // falls towards zero and settles on exact zero, never on a subnormal,
+    // the same however the runs are cut.
+    TEST (VoiceRuns, TheToneStageSettlesOnExactZeroInRunsOfAnyLength)
+    {
+        constexpr size_t rendered = 4 * kWholeRun;
+        std::vector<float> whole;
+        for (const int runLength : { kWholeRun, 1, 63, 100 })
+        {
+            auto engine = VoiceTest::makePreparedEngine();
+            engine->triggerVoice (0, 0.9f, VoiceTest::voiceOf (0, 0), VoiceTest::steadyGlobals(), 0.0f, 0.0f);
+            SubVoice& voice = engine->getSubVoice (0);
+            voice.role = kNumRoles; // no role: the core renders silence
+            voice.signalWeight = voice.warpWeight = voice.tone = 0.0f;
+            voice.toneState = 1.0e-28f;
+
+            std::vector<float> out (rendered);
+            for (size_t done = 0; done < rendered; done += static_cast<size_t> (runLength))
+                engine->renderSubVoiceRun (voice, out.data() + done, std::min (runLength, static_cast<int> (rendered - done)));
+
+            EXPECT_TRUE (std::none_of (out.begin(), out.end(), [] (float x) { return std::fpclassify (x) == FP_SUBNORMAL; }))
+                << "runs of " << runLength;
+            EXPECT_EQ (out.back(), 0.0f) << "runs of " << runLength;
+            if (whole.empty())
+                whole = out;
+            else
+                expectSameSamples (whole, out, "tone state in runs of " + std::to_string (runLength));
+        }
     }
 
     TEST (VoiceRuns, BaselineAndWidestVectorPathsRenderTheSameSamples)

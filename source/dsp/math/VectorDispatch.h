@@ -22,17 +22,27 @@ VectorPath bestVectorPath() noexcept;
 void chooseVectorPath (VectorPath path) noexcept;
 
 // The body must be marked [[gnu::always_inline]] so that it is compiled into
-// each path's function and vectorised there.
+// each path's function and vectorised there. GCC's partial redundancy
+// elimination stays off in them: it copies the arithmetic after a clamp into
+// the clamp's constant arm, and the branch that leaves keeps the loop from
+// vectorising (floating-point maths may trap, so it is never made branch-free
+// again).
+#if defined(__GNUC__) && !defined(__clang__)
+#define TINDREL_VECTOR_LOOP_OPTIONS gnu::optimize ("no-tree-pre")
+#else
+#define TINDREL_VECTOR_LOOP_OPTIONS
+#endif
+
 #if defined(__x86_64__) && defined(__GNUC__)
 template <typename Body>
-[[gnu::target ("avx2")]] void runWithAvx2 (Body& body) noexcept
+[[gnu::target ("avx2"), TINDREL_VECTOR_LOOP_OPTIONS]] void runWithAvx2 (Body& body) noexcept
 {
     body();
 }
 #endif
 
 template <typename Body>
-void runBaseline (Body& body) noexcept
+[[TINDREL_VECTOR_LOOP_OPTIONS]] void runBaseline (Body& body) noexcept
 {
     body();
 }

@@ -84,7 +84,8 @@ struct SubVoice
     float tone = 0.5f;
     float gainLeft = 0.707f, gainRight = 0.707f;
     float phase = 0.0f, phase2 = 0.0f;
-    float layerPhase = 0.0f;
+    float layerPhase = 0.0f;      // the signal and warp layers' phase in radians, where the hold feeds the core
+    std::uint32_t layerSteps = 0; // and elsewhere, 2^32 steps to a turn
     float toneState = 0.0f;
     float lastNoise = 0.0f;
     std::array<float, 3> pinkState{};

@@ -1,6 +1,7 @@
 #include "TindrelVoiceEngine.h"
 
 #include "dsp/groove/ClockLimits.h"
+#include "dsp/math/VectorDispatch.h"
 
 #include <algorithm>
 #include <cmath>
@@ -89,24 +90,32 @@ void TindrelVoiceEngine::mixRun (const SubVoice& v, const VoiceParams& vp, int f
     const auto length = static_cast<std::size_t> (frames);
     auto& peaks = slotPeaks[static_cast<std::size_t> (v.voiceIndex)];
 
-    for (std::size_t i = 0; i < length; ++i)
-    {
-        const float e = runOutput[i] * level * kMixGain;
-        runOutput[i] = e;
-        peaks[i] = std::max (peaks[i], std::min (2.8f * std::fabs (e), 1.0f));
-    }
-    if (send > kSendThreshold)
-        for (std::size_t i = 0; i < length; ++i)
+    const float leftSend = v.gainLeft * send, rightSend = v.gainRight * send;
+    const float leftDry = v.gainLeft * (1.0f - send), rightDry = v.gainRight * (1.0f - send);
+    const bool sends = send > kSendThreshold, dries = 1.0f - send > kSendThreshold;
+    runVectorised (
+        [&] [[gnu::always_inline]]
         {
-            buses.sendLeft[i] += v.gainLeft * runOutput[i] * send;
-            buses.sendRight[i] += v.gainRight * runOutput[i] * send;
-        }
-    if (1.0f - send > kSendThreshold)
-        for (std::size_t i = 0; i < length; ++i)
-        {
-            buses.dryLeft[i] += v.gainLeft * runOutput[i] * (1.0f - send);
-            buses.dryRight[i] += v.gainRight * runOutput[i] * (1.0f - send);
-        }
+            for (std::size_t i = 0; i < length; ++i)
+            {
+                const float e = runOutput[i] * level * kMixGain;
+                runOutput[i] = e;
+                const float peak = 2.8f * std::fabs (e);
+                peaks[i] = std::max (peaks[i], peak > 1.0f ? 1.0f : peak);
+            }
+            if (sends)
+                for (std::size_t i = 0; i < length; ++i)
+                {
+                    buses.sendLeft[i] += leftSend * runOutput[i];
+                    buses.sendRight[i] += rightSend * runOutput[i];
+                }
+            if (dries)
+                for (std::size_t i = 0; i < length; ++i)
+                {
+                    buses.dryLeft[i] += leftDry * runOutput[i];
+                    buses.dryRight[i] += rightDry * runOutput[i];
+                }
+        });
 }
 
 } // namespace Tindrel

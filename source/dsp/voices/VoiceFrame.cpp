@@ -23,14 +23,35 @@ namespace
     }
 
     // Pure models: a struck four-mode body fills in what the signal and warp macros leave.
-    float applyFoleyLayer (VoiceSample& s, float c) noexcept
+    float foleyShare (const SubVoice& v) noexcept
     {
-        const float share = std::max (1.0f - s.S - s.W, 0.0f);
-        if (share <= 0.04f)
-            return c;
-        const float x = 0.45f * s.e (0.012f) * s.pink + (s.isFirst() ? 1.45f : 0.0f);
-        const float body = s.bank (x, 4);
-        return c + ((1.15f * body + 0.32f * c + 0.14f * s.e (0.035f) * s.pink) - c) * std::min (0.85f * share, 0.85f);
+        return std::max (1.0f - v.signalWeight - v.warpWeight, 0.0f);
+    }
+
+    struct FoleyLanes
+    {
+        ChunkLane strike, noise, body;
+    };
+
+    // The strike and its noise follow the core's decays in the hit's decay order.
+    void gatherFoleyLayer (VoiceSample& s, FoleyLanes& foley, std::size_t at) noexcept
+    {
+        foley.strike[at] = 0.45f * s.e (0.012f) * s.pink + (s.isFirst() ? 1.45f : 0.0f);
+        foley.noise[at] = 0.14f * s.e (0.035f) * s.pink;
+    }
+
+    void mixFoleyLayer (const SubVoice& v, const FoleyLanes& foley, ChunkLane& value, int count) noexcept
+    {
+        const float amount = std::min (0.85f * foleyShare (v), 0.85f);
+        runVectorised (
+            [&] [[gnu::always_inline]]
+            {
+                for (std::size_t at = 0; at < static_cast<std::size_t> (count); ++at)
+                {
+                    const float c = value[at];
+                    value[at] = c + ((1.15f * foley.body[at] + 0.32f * c + foley.noise[at]) - c) * amount;
+                }
+            });
     }
 
     using CoreRecipe = float (*) (VoiceSample&) noexcept;
@@ -63,39 +84,6 @@ namespace
     void gatherRingSweep (VoiceSample& s, ChunkLanes& lanes, int i) noexcept
     {
         lanes.ringPhase[static_cast<std::size_t> (i)] = s.e (0.045f);
-    }
-
-    // The signal and warp layers turn one phase, the signal step first; the
-    // ring lane holds each sweep until here and each phase after.
-    void advanceLayerPhase (SubVoice& v, float sampleRate, ChunkLanes& lanes, int count, bool signal, bool warp) noexcept
-    {
-        if (warp)
-        {
-            const float W = v.warpWeight, f = v.frequency;
-            const float ratio = v.role == roleIndex (VoiceRole::Mass) ? 1.618f : 1.73f + 2.14f * W;
-            const float ceiling = 0.36f * sampleRate;
-            runVectorised (
-                [&] [[gnu::always_inline]]
-                {
-                    for (std::size_t at = 0; at < static_cast<std::size_t> (count); ++at)
-                    {
-                        float ringFrequency = (1.0f + 0.55f * W * lanes.ringPhase[at]) * f * ratio;
-                        ringFrequency = ringFrequency < 48.0f ? 48.0f : std::min (ringFrequency, ceiling);
-                        lanes.ringPhase[at] = kTwoPi * ringFrequency / sampleRate;
-                    }
-                });
-        }
-
-        const float signalStep = kTwoPi * v.frequency / sampleRate;
-        float phase = v.layerPhase;
-        for (std::size_t at = 0; at < static_cast<std::size_t> (count); ++at)
-        {
-            if (signal)
-                phase = lanes.signalPhase[at] = wrapPhase (phase + signalStep);
-            if (warp)
-                phase = lanes.ringPhase[at] = wrapPhase (phase + lanes.ringPhase[at]);
-        }
-        v.layerPhase = phase;
     }
 
     bool hasSignalLayer (const SubVoice& v) noexcept
@@ -165,19 +153,131 @@ namespace
         return kChunkFrames;
     }
 
+    // The ring's frequency for each sample, from the sweep its lane holds.
+    void ringFrequencies (const SubVoice& v, float sampleRate, ChunkLane& ring, std::size_t frames) noexcept
+    {
+        const float W = v.warpWeight, f = v.frequency;
+        const float ratio = v.role == roleIndex (VoiceRole::Mass) ? 1.618f : 1.73f + 2.14f * W;
+        const float ceiling = 0.36f * sampleRate;
+        runVectorised (
+            [&] [[gnu::always_inline]]
+            {
+                for (std::size_t at = 0; at < frames; ++at)
+                {
+                    // Both comparisons made on every sample, so the loop needs no branch.
+                    const float frequency = (1.0f + 0.55f * W * ring[at]) * f * ratio;
+                    const float capped = frequency > ceiling ? ceiling : frequency;
+                    ring[at] = capped < 48.0f ? 48.0f : capped;
+                }
+            });
+    }
+
+    // A whole turn is 2^32 steps, so the phase wraps by itself and its sum is
+    // exact, one integer addition per step.
+    void turnLayerPhaseInSteps (SubVoice& v, float sampleRate, ChunkLanes& lanes, std::size_t frames, bool signal,
+                                bool warp) noexcept
+    {
+        constexpr double kStepsPerTurn = 4294967296.0;
+        constexpr float kRadiansPerStep = static_cast<float> (6.28318530717958647692 / kStepsPerTurn);
+        const auto stepsPerHz = static_cast<float> (kStepsPerTurn / static_cast<double> (sampleRate));
+        std::array<std::uint32_t, kChunkFrames> ringSteps, signalPhases, ringPhases;
+        if (warp)
+            runVectorised (
+                [&] [[gnu::always_inline]]
+                {
+                    // Below half a turn, so the signed conversion the lanes have takes it.
+                    for (std::size_t at = 0; at < frames; ++at)
+                        ringSteps[at] = static_cast<std::uint32_t> (static_cast<std::int32_t> (lanes.ringPhase[at] * stepsPerHz));
+                });
+
+        const double signalTurns = static_cast<double> (v.frequency) / static_cast<double> (sampleRate);
+        const auto signalStep =
+            static_cast<std::uint32_t> (static_cast<std::int64_t> ((signalTurns - std::floor (signalTurns)) * kStepsPerTurn));
+        std::uint32_t phase = v.layerSteps;
+        for (std::size_t at = 0; at < frames; ++at)
+        {
+            phase += signal ? signalStep : 0u;
+            signalPhases[at] = phase;
+            phase += warp ? ringSteps[at] : 0u;
+            ringPhases[at] = phase;
+        }
+        v.layerSteps = phase;
+
+        // Read as signed, a phase lands in -pi..pi, where the sine reduces best.
+        runVectorised (
+            [&] [[gnu::always_inline]]
+            {
+                for (std::size_t at = 0; at < frames; ++at)
+                {
+                    lanes.signalPhase[at] = static_cast<float> (static_cast<std::int32_t> (signalPhases[at])) * kRadiansPerStep;
+                    lanes.ringPhase[at] = static_cast<float> (static_cast<std::int32_t> (ringPhases[at])) * kRadiansPerStep;
+                }
+            });
+    }
+
+    // A warp layer whose held value feeds its core closes a loop through the
+    // fold that turns any change of rounding into a different waveform, so
+    // there the phase stays in float radians, a turn taken off past each turn.
+    void turnLayerPhaseInRadians (SubVoice& v, float sampleRate, ChunkLanes& lanes, std::size_t frames, bool signal,
+                                  bool warp) noexcept
+    {
+        if (warp)
+            runVectorised (
+                [&] [[gnu::always_inline]]
+                {
+                    for (std::size_t at = 0; at < frames; ++at)
+                        lanes.ringPhase[at] = kTwoPi * lanes.ringPhase[at] / sampleRate;
+                });
+
+        const float signalStep = kTwoPi * v.frequency / sampleRate;
+        float phase = v.layerPhase;
+        for (std::size_t at = 0; at < frames; ++at)
+        {
+            if (signal)
+                phase = lanes.signalPhase[at] = wrapPhase (phase + signalStep);
+            if (warp)
+                phase = lanes.ringPhase[at] = wrapPhase (phase + lanes.ringPhase[at]);
+        }
+        v.layerPhase = phase;
+    }
+
+    // The signal and warp layers turn one phase, the signal step first; the
+    // ring lane holds each sweep until here and each phase after.
+    void advanceLayerPhase (SubVoice& v, float sampleRate, ChunkLanes& lanes, int count, bool signal, bool warp) noexcept
+    {
+        const auto frames = static_cast<std::size_t> (count);
+        if (warp)
+            ringFrequencies (v, sampleRate, lanes.ringPhase, frames);
+        if (holdSharing (v) == HoldSharing::None)
+            turnLayerPhaseInSteps (v, sampleRate, lanes, frames, signal, warp);
+        else
+            turnLayerPhaseInRadians (v, sampleRate, lanes, frames, signal, warp);
+    }
+
     template <const ChunkCore& core, bool pure>
     void renderCores (SubVoice& v, float sampleRate, ChunkLanes& lanes, int count) noexcept
     {
         const std::int32_t startAge = v.age;
         const bool signal = !pure && hasSignalLayer (v);
         const bool warp = hasWarpLayer (v);
+        const bool foley = pure && foleyShare (v) > 0.04f;
+        // The anomaly core rings the same modes each sample, so there the
+        // foley body follows it sample by sample; elsewhere it rings across
+        // the chunk after the core.
+        const bool foleyFollowsCore = v.role == roleIndex (VoiceRole::Anomaly);
+        FoleyLanes foleyLanes;
         for (int i = 0; i < count; ++i)
         {
+            const auto at = static_cast<std::size_t> (i);
             v.age = startAge + i;
             VoiceSample s (v, sampleRate);
             core.gather (s, lanes, i);
-            if constexpr (pure)
-                lanes.value[static_cast<std::size_t> (i)] = applyFoleyLayer (s, lanes.value[static_cast<std::size_t> (i)]);
+            if (foley)
+            {
+                gatherFoleyLayer (s, foleyLanes, at);
+                if (foleyFollowsCore)
+                    foleyLanes.body[at] = s.bank (foleyLanes.strike[at], 4);
+            }
             else if (signal)
                 gatherSignalLayer (s, lanes, i);
             if (warp)
@@ -188,6 +288,12 @@ namespace
         v.age = startAge;
         advanceLayerPhase (v, sampleRate, lanes, count, signal, warp);
         core.finish (v, lanes, count);
+        if (foley)
+        {
+            if (!foleyFollowsCore)
+                runModalBank (v, foleyLanes.strike, foleyLanes.body, count, 4);
+            mixFoleyLayer (v, foleyLanes, lanes.value, count);
+        }
     }
 
     // Other models: pull towards a clean decaying sine with a click.
@@ -202,7 +308,9 @@ namespace
                 for (int i = 0; i < count; ++i)
                 {
                     const std::int32_t n = startAge + i;
-                    const float click = n < 8 ? (1.0f - static_cast<float> (n) / 8.0f) * 0.75f : 0.0f;
+                    // Worked on every sample, so the loop needs no branch.
+                    const float ramp = 1.0f - static_cast<float> (n) * 0.125f;
+                    const float click = (ramp > 0.0f ? ramp : 0.0f) * 0.75f;
                     const float c = lanes.value[static_cast<std::size_t> (i)];
                     const float tone = fastSin (lanes.signalPhase[static_cast<std::size_t> (i)]) *
                                        lanes.signalDecay[static_cast<std::size_t> (i)] * 0.88f;
@@ -243,45 +351,84 @@ namespace
         const bool mass = v.role == roleIndex (VoiceRole::Mass);
         const float foldDrive = 6.2f * W * W + 1.0f;
         const float ringDepth = mass ? 0.35f : 0.78f;
-        runVectorised (
-            [&] [[gnu::always_inline]]
-            {
-                for (int i = 0; i < count; ++i)
+        const auto foldAndRing = [&] (auto foldSine)
+        {
+            runVectorised (
+                [&] [[gnu::always_inline]]
                 {
-                    const float fold = fastSin (foldDrive * lanes.value[static_cast<std::size_t> (i)]);
-                    const float ring = fastSin (lanes.ringPhase[static_cast<std::size_t> (i)]);
-                    lanes.warped[static_cast<std::size_t> (i)] = fold + ringDepth * W * ((0.85f * ring + 0.45f) * fold - fold);
-                }
-            });
+                    for (int i = 0; i < count; ++i)
+                    {
+                        const float fold = foldSine (foldDrive * lanes.value[static_cast<std::size_t> (i)]);
+                        const float ring = fastSin (lanes.ringPhase[static_cast<std::size_t> (i)]);
+                        lanes.warped[static_cast<std::size_t> (i)] =
+                            fold + ringDepth * W * ((0.85f * ring + 0.45f) * fold - fold);
+                    }
+                });
+        };
+        // A core that reads the held value feeds the fold back into itself.
+        if (holdSharing (v) == HoldSharing::None)
+            foldAndRing ([] [[gnu::always_inline]] (float x) { return fastSin (x); });
+        else
+            foldAndRing ([] [[gnu::always_inline]] (float x) { return fastSinPrecise (x); });
 
         if (hasHold (v))
             applyHold (v, lanes, count);
 
         const float mix = std::min (1.05f * W, 0.96f);
-        for (int i = 0; i < count; ++i)
-        {
-            float& c = lanes.value[static_cast<std::size_t> (i)];
-            c = c + (0.92f * lanes.warped[static_cast<std::size_t> (i)] - c) * mix;
-        }
-    }
-
-    void applyToneStage (SubVoice& v, ChunkLanes& lanes, int count) noexcept
-    {
-        const float O = v.tone;
-        const float coefficient = std::clamp (0.82f * O + 0.14f, 0.06f, 0.98f);
-        float state = v.toneState;
-        for (int i = 0; i < count; ++i)
-        {
-            float& c = lanes.value[static_cast<std::size_t> (i)];
-            state = flushToZero (state + (c - state) * coefficient);
-            c = (state + 1.35f * O * (c - state)) * v.velocity * 1.15f;
-        }
-        v.toneState = state;
         runVectorised (
             [&] [[gnu::always_inline]]
             {
                 for (int i = 0; i < count; ++i)
-                    lanes.value[static_cast<std::size_t> (i)] = softClip (lanes.value[static_cast<std::size_t> (i)]);
+                {
+                    float& c = lanes.value[static_cast<std::size_t> (i)];
+                    c = c + (0.92f * lanes.warped[static_cast<std::size_t> (i)] - c) * mix;
+                }
+            });
+    }
+
+    // The tone stage's one-pole low-pass: only its state runs sample after
+    // sample, as one multiplication and one addition.
+    void applyToneStage (SubVoice& v, ChunkLanes& lanes, int count) noexcept
+    {
+        const float O = v.tone, velocity = v.velocity;
+        const float coefficient = std::clamp (0.82f * O + 0.14f, 0.06f, 0.98f);
+        const float keep = 1.0f - coefficient;
+        const auto frames = static_cast<std::size_t> (count);
+        ChunkLane drive, states;
+        runVectorised (
+            [&] [[gnu::always_inline]]
+            {
+                for (std::size_t at = 0; at < frames; ++at)
+                    drive[at] = lanes.value[at] * coefficient;
+            });
+
+        // Each state is cut to zero once it is inaudible. That cut would sit
+        // on the chain, so the chunk runs without it first, and only a chunk
+        // that came near zero runs again with it: the same states either way.
+        float state = v.toneState;
+        bool nearZero = false;
+        for (std::size_t at = 0; at < frames; ++at)
+        {
+            state = state * keep + drive[at];
+            states[at] = state;
+            nearZero |= std::fabs (state) < kInaudible;
+        }
+        if (nearZero)
+        {
+            state = v.toneState;
+            for (std::size_t at = 0; at < frames; ++at)
+                states[at] = state = flushToZero (state * keep + drive[at]);
+        }
+        v.toneState = state;
+
+        runVectorised (
+            [&] [[gnu::always_inline]]
+            {
+                for (std::size_t at = 0; at < frames; ++at)
+                {
+                    const float c = lanes.value[at];
+                    lanes.value[at] = softClip ((states[at] + 1.35f * O * (c - states[at])) * velocity * 1.15f);
+                }
             });
     }
 

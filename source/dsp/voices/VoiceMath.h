@@ -23,10 +23,11 @@ inline float wrapPhase (float phase) noexcept
 // Offline renders run without the processor's flush-to-zero guard, and a
 // float resonator can also hover in a limit cycle just above the subnormal
 // range; anything 600 dB below full scale is therefore cut to zero.
+constexpr float kInaudible = 1.0e-30f;
+
 inline float flushToZero (float x) noexcept
 {
-    constexpr float inaudible = 1.0e-30f;
-    return std::fabs (x) < inaudible ? 0.0f : x;
+    return std::fabs (x) < kInaudible ? 0.0f : x;
 }
 
 // Restored sessions may carry NaN or infinities; each reader picks its fallback.

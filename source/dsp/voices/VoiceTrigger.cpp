@@ -186,6 +186,7 @@ void TindrelVoiceEngine::triggerVoice (int voice, float velocity, const VoicePar
     v.chaosX = 0.25f + 0.4f * signedDraw (drawNext (v.rng));
     v.chaosY = 0.15f + 0.4f * signedDraw (drawNext (v.rng));
     v.layerPhase = v.toneState = v.lastNoise = v.holdValue = 0.0f;
+    v.layerSteps = 0;
     v.holdCounter = 0;
     v.envelope = v.velocity;
 
