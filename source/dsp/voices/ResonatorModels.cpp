@@ -29,14 +29,40 @@ namespace
     }
 
     // Normalised modal bank bowed by modulated pink noise.
-    float renderBowedBar (VoiceSample& s) noexcept
+    void gatherBowedBar (VoiceSample& s, ChunkLanes& lanes, int i) noexcept
     {
+        auto [envelope, time, phase] = coreLanes<3> (lanes);
+        const auto at = static_cast<std::size_t> (i);
         const float attack = s.e ((1.0f - s.T) * 0.077f + 0.018f);
-        const float env = s.e (std::max (0.72f * s.D, 0.06f)) * (1.0f - attack);
-        const float bow = fastSin (kTwoPi * s.t * (18.0f + 67.0f * s.T));
-        const float shell = s.bank ((0.45f * bow + 0.55f) * s.pink * env * 0.95f, 5);
-        s.adv (s.voice.phase, s.f);
-        return (0.85f * shell + (0.6f * s.M + 0.4f) * 0.24f * fastSin (s.voice.phase) * env) * 0.82f;
+        envelope[at] = s.e (std::max (0.72f * s.D, 0.06f)) * (1.0f - attack);
+        lanes.value[at] = s.pink;
+        time[at] = s.t;
+        phase[at] = s.adv (s.voice.phase, s.f);
+    }
+
+    void finishBowedBar (SubVoice& v, ChunkLanes& lanes, int count) noexcept
+    {
+        auto [envelope, time, phase] = coreLanes<3> (lanes);
+        ChunkLane& out = lanes.value;
+        const float M = v.material, T = v.tension;
+        runVectorised (
+            [&] [[gnu::always_inline]]
+            {
+                for (std::size_t at = 0; at < static_cast<std::size_t> (count); ++at)
+                {
+                    const float bow = fastSin (kTwoPi * time[at] * (18.0f + 67.0f * T));
+                    out[at] = (0.45f * bow + 0.55f) * out[at] * envelope[at] * 0.95f;
+                }
+            });
+
+        runModalBank (v, out, out, count, 5); // the bowed noise becomes the shell
+
+        runVectorised (
+            [&] [[gnu::always_inline]]
+            {
+                for (std::size_t at = 0; at < static_cast<std::size_t> (count); ++at)
+                    out[at] = (0.85f * out[at] + (0.6f * M + 0.4f) * 0.24f * fastSin (phase[at]) * envelope[at]) * 0.82f;
+            });
     }
 
     // Attack and release ramps of one heartbeat pulse of the given width.
@@ -77,17 +103,15 @@ namespace
     }
 } // namespace
 
-// Bowed bar and the pure models; the waveguides run staged.
+// The pure models; Bowed Bar and the waveguides run staged.
 float renderResonatorCore (VoiceSample& s) noexcept
 {
     switch (s.voice.model)
     {
         case ResonatorModel::EcgHeartbeat:
             return renderEcgHeartbeat (s);
-        case ResonatorModel::PureTestTone:
-            return renderPureTestTone (s);
         default:
-            return renderBowedBar (s);
+            return renderPureTestTone (s);
     }
 }
 
@@ -243,5 +267,6 @@ namespace
 } // namespace
 
 const ChunkCore kWaveguideCore{ gatherWaveguide, finishWaveguide };
+const ChunkCore kBowedBarCore{ gatherBowedBar, finishBowedBar };
 
 } // namespace Tindrel

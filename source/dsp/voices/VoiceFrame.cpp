@@ -517,8 +517,9 @@ int TindrelVoiceEngine::renderSubVoiceRun (SubVoice& voice, float* out, int fram
             return renderRunOf<kSampleCore<renderDiracClickCore>, kTappedBankCore> (voice, sr, out, frames);
         case roleIndex (VoiceRole::Resonator):
             // The waveguide models are never pure.
-            return isWaveguideModel (voice.model) ? renderRun<kWaveguideCore, false> (voice, sr, out, frames)
-                                                  : renderRunOf<renderResonatorCore> (voice, sr, out, frames);
+            return isWaveguideModel (voice.model)
+                       ? renderRun<kWaveguideCore, false> (voice, sr, out, frames)
+                       : renderRunOf<kSampleCore<renderResonatorCore>, kBowedBarCore> (voice, sr, out, frames);
         case roleIndex (VoiceRole::Friction):
             return renderRunOf<kSampleCore<renderNeedleScratchCore>, kRubbedBankCore> (voice, sr, out, frames);
         case roleIndex (VoiceRole::Anomaly):

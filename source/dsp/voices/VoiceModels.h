@@ -25,6 +25,6 @@ struct ChunkCore
     void (*finish) (SubVoice& v, ChunkLanes& lanes, int count) noexcept;
 };
 
-extern const ChunkCore kSweptBodyCore, kStruckBankCore, kTappedBankCore, kWaveguideCore, kRubbedBankCore;
+extern const ChunkCore kSweptBodyCore, kStruckBankCore, kTappedBankCore, kWaveguideCore, kRubbedBankCore, kBowedBarCore;
 
 } // namespace Tindrel
