@@ -1,3 +1,4 @@
+#include "ThemeTestSupport.h"
 #include "ui/theme/CachedLayer.h"
 #include "ui/theme/HardwareSurfaces.h"
 #include "ui/theme/PatchedFrame.h"
@@ -26,18 +27,7 @@ juce::Image paintedOn (juce::Colour background, const std::function<void (juce::
     return image;
 }
 
-int largestChannelDifference (const juce::Image& a, const juce::Image& b)
-{
-    int largest = 0;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-        {
-            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
-            largest = std::max ({ largest, std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
-                                  std::abs (p.getBlue() - q.getBlue()) });
-        }
-    return largest;
-}
+using ThemeTest::largestChannelDifference;
 
 const juce::Colour kCardColour{ 0xff1d1e24 };
 

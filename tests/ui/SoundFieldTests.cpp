@@ -1,13 +1,12 @@
 #include "EditorTestSupport.h"
 #include "StepMatrixTestSupport.h"
+#include "ThemeTestSupport.h"
 
 #include "plugin/PluginProcessor.h"
 #include "ui/panels/SoundFieldComponent.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdlib>
 #include <memory>
 
 namespace Tindrel
@@ -208,15 +207,7 @@ namespace
                                   [&g] (juce::Rectangle<int>, const std::function<void (juce::Graphics&)>& paint) { paint (g); });
         }
         // Where a patch's edge cuts through a soft edge, JUCE may round it once differently.
-        int largest = 0;
-        for (int y = 0; y < patched.getHeight(); ++y)
-            for (int x = 0; x < patched.getWidth(); ++x)
-            {
-                const auto p = patched.getPixelAt (x, y), q = whole.getPixelAt (x, y);
-                largest = std::max ({ largest, std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
-                                      std::abs (p.getBlue() - q.getBlue()) });
-            }
-        EXPECT_LE (largest, 1);
+        EXPECT_LE (ThemeTest::largestChannelDifference (patched, whole), 1);
     }
 
     TEST_F (SoundFieldTest, RendersAScreenshot)

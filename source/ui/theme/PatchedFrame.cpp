@@ -1,17 +1,14 @@
 #include "PatchedFrame.h"
 
+#include "ScaledPicture.h"
 #include "ThemeGeometry.h"
 
-#include <cmath>
 #include <cstring>
 
 namespace Tindrel::Theme
 {
 namespace
 {
-    // Pictures larger than this are drawn directly rather than allocated.
-    constexpr int kMaxFramePixels = 4096 * 4096;
-
     std::int64_t areaOf (juce::Rectangle<int> r) noexcept
     {
         return (std::int64_t)r.getWidth() * r.getHeight();
@@ -60,9 +57,7 @@ void PatchedFrame::draw (juce::Graphics& g, juce::Rectangle<int> area, std::uint
         return;
 
     const auto scale = physicalPixelScale (g);
-    const int width = (int)std::ceil ((float)area.getWidth() * scale);
-    const int height = (int)std::ceil ((float)area.getHeight() * scale);
-    if ((double)width * (double)height > (double)kMaxFramePixels)
+    if (scaledPictureBounds (area, scale).isEmpty())
     {
         staleAreas.clear();
         paintStill (g);
@@ -77,13 +72,8 @@ void PatchedFrame::draw (juce::Graphics& g, juce::Rectangle<int> area, std::uint
 
     if (!frame.isValid() || area != imageArea || scale != imageScale || stillKey != imageKey)
     {
-        still = juce::Image (opaque ? juce::Image::RGB : juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
-        {
-            juce::Graphics layer (still);
-            layer.addTransform (juce::AffineTransform::translation ((float)-area.getX(), (float)-area.getY()).scaled (scale));
-            paintStill (layer);
-        }
-        frame = juce::Image (still.getFormat(), width, height, false, juce::SoftwareImageType());
+        still = paintScaledPicture (area, scale, opaque, paintStill);
+        frame = juce::Image (still.getFormat(), still.getWidth(), still.getHeight(), false, juce::SoftwareImageType());
         imageArea = area;
         imageScale = scale;
         imageKey = stillKey;
@@ -93,8 +83,7 @@ void PatchedFrame::draw (juce::Graphics& g, juce::Rectangle<int> area, std::uint
     patch (paintParts);
     staleAreas.clear();
 
-    g.drawImageTransformed (frame,
-                            juce::AffineTransform::scale (1.0f / scale).translated ((float)area.getX(), (float)area.getY()));
+    drawScaledPicture (g, frame, area, scale);
 }
 
 juce::Rectangle<int> PatchedFrame::pixelsOf (juce::Rectangle<int> area) const
