@@ -1,11 +1,14 @@
+#include "ThemeTestSupport.h"
 #include "ui/theme/CachedLayer.h"
 #include "ui/theme/HardwareSurfaces.h"
+#include "ui/theme/PatchedFrame.h"
 #include "ui/theme/TextStamp.h"
 #include "ui/theme/ThemeFont.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <functional>
 
@@ -24,18 +27,7 @@ juce::Image paintedOn (juce::Colour background, const std::function<void (juce::
     return image;
 }
 
-int largestChannelDifference (const juce::Image& a, const juce::Image& b)
-{
-    int largest = 0;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-        {
-            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
-            largest = std::max ({ largest, std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
-                                  std::abs (p.getBlue() - q.getBlue()) });
-        }
-    return largest;
-}
+using ThemeTest::largestChannelDifference;
 
 const juce::Colour kCardColour{ 0xff1d1e24 };
 
@@ -69,6 +61,60 @@ TEST (CachedLayer, CopiesWhatItsPainterDrawsAndPaintsAfreshOnlyForANewKeyOrScale
     const auto sharp = copy (2, 2.0f);
     EXPECT_EQ (paints, 3) << "a new display scale paints it afresh";
     EXPECT_EQ (sharp.getWidth(), 320);
+}
+
+// Three discs over a card; the first two overlap. Patching where the middle one changed
+// draws it and its overlapping neighbour again, leaves the third alone, and looks exactly
+// as a frame drawn afresh.
+TEST (PatchedFrame, PatchesOnlyThePartsUnderAStaleAreaAndLooksAsAFreshFrame)
+{
+    for (const float scale : { 1.0f, 1.5f })
+    {
+        std::array<juce::Colour, 3> colours{ juce::Colours::red, juce::Colours::green.withAlpha (0.6f), juce::Colours::blue };
+        const std::array<juce::Rectangle<float>, 3> discs{ juce::Rectangle<float> (8.5f, 10.2f, 42.0f, 40.0f),
+                                                           { 40.3f, 12.0f, 44.0f, 38.5f },
+                                                           { 104.7f, 9.0f, 40.0f, 40.0f } };
+        int stills = 0;
+        std::vector<int> painted;
+        const auto still = [&stills] (juce::Graphics& g)
+        {
+            ++stills;
+            g.fillAll (kCardColour);
+            Theme::drawHardwareCard (g, { 4.0f, 4.0f, 152.0f, 52.0f }, 9.0f, true, false, juce::Colours::blue);
+        };
+        const auto parts = [&] (const Theme::PatchedFrame::PartSink& part)
+        {
+            for (size_t i = 0; i < discs.size(); ++i)
+                part (discs[i].getSmallestIntegerContainer().expanded (1),
+                      [&, i] (juce::Graphics& g)
+                      {
+                          painted.push_back ((int)i);
+                          g.setColour (colours[i]);
+                          g.fillEllipse (discs[i]);
+                      });
+        };
+        const auto drawn = [&] (Theme::PatchedFrame& frame)
+        {
+            return paintedOn (
+                kCardColour,
+                [&] (juce::Graphics& g) {
+                    frame.draw (g, { 0, 0, 160, 60 }, 0, still, parts);
+                },
+                scale);
+        };
+
+        Theme::PatchedFrame kept (true);
+        drawn (kept);
+        colours[1] = juce::Colours::yellow.withAlpha (0.7f);
+        kept.markStale (discs[1].getSmallestIntegerContainer().expanded (1));
+        painted.clear();
+        const auto patched = drawn (kept);
+        EXPECT_EQ (painted, (std::vector<int>{ 0, 1 })) << "scale " << scale;
+        EXPECT_EQ (stills, 1) << "the still picture is drawn once";
+
+        Theme::PatchedFrame fresh (true);
+        EXPECT_EQ (largestChannelDifference (patched, drawn (fresh)), 0) << "scale " << scale;
+    }
 }
 
 TEST (TextStamp, LooksAsTheTextItReplaces)

@@ -1,4 +1,6 @@
+#include "EditorTestSupport.h"
 #include "StepMatrixTestSupport.h"
+#include "ThemeTestSupport.h"
 
 #include "plugin/PluginProcessor.h"
 #include "ui/panels/SoundFieldComponent.h"
@@ -165,6 +167,47 @@ namespace
             field->setSize (size.x, size.y);
             EXPECT_EQ (renderComponent (*field).getWidth(), size.x);
         }
+    }
+
+    // Playing, a level that moves repaints its node and spoke only, and the field patched
+    // there looks as its parts drawn whole over its still picture: a part's area missing
+    // its ring, caption or spoke would cut it off or leave old pixels behind.
+    TEST_F (SoundFieldTest, AMovingLevelRepaintsOnlyItsNodeAndSpokeAndLooksAsItsPartsDrawnWhole)
+    {
+        const auto backdrop = [] (juce::Graphics& g) { g.fillAll (juce::Colour (0xff202127)); };
+        field->setBackdrop (backdrop);
+        field->setVisible (true);
+        ChamberVisualTelemetry telemetry;
+        telemetry.voiceLevel = { 0.9f, 0.2f, 0.5f, 0.8f, 0.0f, 0.4f };
+        field->showTelemetry (telemetry);
+        renderComponent (*field);
+
+        auto& spy = EditorTesting::RepaintSpy::installOn (*field);
+        telemetry.voiceLevel[2] = 0.05f;
+        field->showTelemetry (telemetry);
+        ASSERT_TRUE (spy.sawRepaint());
+        const auto geometry = field->fieldGeometry();
+        bool nodeRepainted = false;
+        for (const auto& area : spy.areas)
+        {
+            EXPECT_FALSE (area.intersects (geometry.nodeSquare (5).toNearestInt())) << area.toString();
+            nodeRepainted = nodeRepainted || area.contains (geometry.nodeSquare (2).toNearestInt());
+        }
+        EXPECT_TRUE (nodeRepainted);
+        const auto patched = renderComponent (*field);
+
+        juce::Image whole (juce::Image::ARGB, patched.getWidth(), patched.getHeight(), true);
+        {
+            juce::Graphics g (whole);
+            g.fillAll (juce::Colour (0xff1b1b1e));
+            backdrop (g);
+            const auto scene = field->currentScene();
+            paintSoundFieldStill (g, field->getLocalBounds().toFloat(), scene.geometry);
+            paintSoundFieldParts (scene,
+                                  [&g] (juce::Rectangle<int>, const std::function<void (juce::Graphics&)>& paint) { paint (g); });
+        }
+        // Where a patch's edge cuts through a soft edge, JUCE may round it once differently.
+        EXPECT_LE (ThemeTest::largestChannelDifference (patched, whole), 1);
     }
 
     TEST_F (SoundFieldTest, RendersAScreenshot)

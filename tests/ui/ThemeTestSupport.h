@@ -4,6 +4,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <dlfcn.h>
 #include <functional>
 
@@ -17,6 +19,20 @@ inline juce::Image render (int width, int height, const std::function<void (juce
     g.addTransform (juce::AffineTransform::scale (scale));
     draw (g);
     return image;
+}
+
+// The largest difference of any colour channel between two images of one size.
+inline int largestChannelDifference (const juce::Image& a, const juce::Image& b)
+{
+    int largest = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+        {
+            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
+            largest = std::max ({ largest, std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
+                                  std::abs (p.getBlue() - q.getBlue()) });
+        }
+    return largest;
 }
 
 inline int alphaAt (const juce::Image& image, int x, int y)

@@ -2,6 +2,7 @@
 
 #include "StepMatrixVoiceStyle.h"
 #include "ui/theme/EditorMenus.h"
+#include "ui/theme/PaintedInputs.h"
 
 namespace Tindrel
 {
@@ -32,26 +33,99 @@ void ChamberFieldComponent::setBackdrop (std::function<void (juce::Graphics&)> p
 {
     backdrop = std::move (paintBackdrop);
     setOpaque (backdrop != nullptr);
-    staticLayer = Theme::CachedLayer (isOpaque());
+    frame = Theme::PatchedFrame (isOpaque());
     repaint();
 }
 
 void ChamberFieldComponent::showTelemetry (const ChamberVisualTelemetry& newTelemetry)
 {
     telemetry = newTelemetry;
-    ShownInputs inputs;
-    inputs.nodeCount = processor.getActiveVoiceCount();
-    for (int i = 0; i < juce::jlimit (0, kNumVoices, inputs.nodeCount); ++i)
+    showScene (currentScene(), {});
+}
+
+SoundFieldScene ChamberFieldComponent::currentScene() const
+{
+    SoundFieldScene scene;
+    scene.geometry = fieldGeometry();
+    scene.core = SoundFieldScene::coreFor (telemetry.liveSignal, telemetry.liveAlien);
+    for (int i = 0; i < scene.geometry.nodeCount; ++i)
     {
-        inputs.voices[(size_t)i] = processor.getVoiceParams (i);
-        inputs.levels[(size_t)i] = Theme::displayStep (telemetry.voiceLevel[(size_t)i]);
+        const auto voice = processor.getVoiceParams (i);
+        const float level = unitValueForDisplay (telemetry.voiceLevel[(size_t)i]);
+        auto& spoke = scene.spokes[(size_t)i];
+        spoke.colour = roleColourFor (voice.role);
+        spoke.muted = voice.muted;
+        spoke.level = level;
+        spoke.levelStep = Theme::displayStep (level);
+
+        auto& node = scene.nodes[(size_t)i];
+        node.voice = voice;
+        node.colour = spoke.colour;
+        node.level = level;
+        node.levelStep = spoke.levelStep;
+        node.warp = scene.core.warp;
+        node.warpStep = scene.core.warpStep;
+        node.selected = i == selectedVoice;
+        node.hovered = i == hoverVoice;
+        node.diceLit = (node.selected || node.hovered) && scene.geometry.diceBadge (i).contains (lastMousePos);
     }
-    inputs.signal = Theme::displayStep (telemetry.liveSignal);
-    inputs.warp = Theme::displayStep (telemetry.liveAlien);
-    inputs.selected = selectedVoice;
-    inputs.hovered = hoverVoice;
-    if (shownInputs.update (inputs))
-        repaint();
+    return scene;
+}
+
+void ChamberFieldComponent::showScene (const SoundFieldScene& now, juce::Rectangle<int> painting)
+{
+    const auto changed = [this, painting] (juce::Rectangle<int> area)
+    {
+        frame.markStale (area);
+        if (!painting.contains (area))
+            repaint (area);
+    };
+    if (!shown.has_value() || !(shown->geometry == now.geometry))
+    {
+        shown = now;
+        changed (getLocalBounds());
+        return;
+    }
+
+    // Parts that look the same keep the values they were drawn with, so that a patch
+    // drawing them again matches what is already there.
+    auto& before = *shown;
+    if (!before.core.looksLike (now.core))
+    {
+        before.core = now.core;
+        changed (now.coreArea());
+    }
+    for (size_t i = 0; i < (size_t)now.geometry.nodeCount; ++i)
+    {
+        if (!before.spokes[i].looksLike (now.spokes[i]))
+        {
+            before.spokes[i] = now.spokes[i];
+            changed (now.spokeArea ((int)i));
+        }
+        if (!before.nodes[i].looksLike (now.nodes[i]))
+        {
+            before.nodes[i] = now.nodes[i];
+            changed (now.nodeArea ((int)i));
+        }
+    }
+}
+
+void ChamberFieldComponent::paint (juce::Graphics& g)
+{
+    showScene (currentScene(), g.getClipBounds());
+    const auto bounds = getLocalBounds();
+    frame.draw (
+        g, bounds, 0,
+        [&] (juce::Graphics& layer)
+        {
+            if (backdrop)
+            {
+                const juce::Graphics::ScopedSaveState saved (layer);
+                backdrop (layer);
+            }
+            paintSoundFieldStill (layer, bounds.toFloat(), shown->geometry);
+        },
+        [&] (const Theme::PatchedFrame::PartSink& part) { paintSoundFieldParts (*shown, part); });
 }
 
 void ChamberFieldComponent::mouseMove (const juce::MouseEvent& e)

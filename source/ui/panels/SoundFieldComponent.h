@@ -1,21 +1,23 @@
 #pragma once
 
 #include "SoundFieldGeometry.h"
+#include "SoundFieldScene.h"
 #include "StepMatrixLearnTargets.h"
 #include "plugin/PluginProcessor.h"
-#include "ui/theme/CachedLayer.h"
-#include "ui/theme/PaintedInputs.h"
+#include "ui/theme/PatchedFrame.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace Tindrel
 {
 // The KINETIC SOUND FIELD: every active voice is a node on an ellipse; click to
 // select and audition, drag to move material (x) and tension (y), the dice badge
-// re-rolls, a right click opens the voice menu. Re-reads every voice on each paint.
+// re-rolls, a right click opens the voice menu. Re-reads every voice on each paint, and
+// redraws only the parts (core, spokes, nodes) that look different since the last.
 class ChamberFieldComponent : public juce::Component
 {
 public:
@@ -30,7 +32,7 @@ public:
 
     SoundFieldGeometry fieldGeometry() const;
 
-    // Editor timer: the new telemetry, repainted only when a node, a level or the core would change.
+    // Editor timer: the new telemetry, repainted only where a node, a spoke or the core would change.
     void showTelemetry (const ChamberVisualTelemetry&);
 
     // Appends one pad-trigger learn target per node, in the overlay's coordinates,
@@ -42,6 +44,9 @@ public:
     }
 
     void forEachMidiTarget (const juce::Component* overlay, const MidiTargetSink&) const;
+
+    // What the field would show now: the voices, the telemetry and the pointer.
+    SoundFieldScene currentScene() const;
 
     // The voice menu's items, and what choosing `result` does for `voice` (0 is a dismissal).
     static juce::PopupMenu buildVoiceMenu (const VoiceParams&);
@@ -64,24 +69,17 @@ public:
     VoiceParams dragStartParams;
 
 private:
-    // Everything a paint reads, with the live values in display steps.
-    struct ShownInputs
-    {
-        int nodeCount = 0;
-        std::array<VoiceParams, kNumVoices> voices{};
-        std::array<int, kNumVoices> levels{};
-        int signal = 0, warp = 0;
-        int selected = 0, hovered = -1;
-        friend bool operator== (const ShownInputs&, const ShownInputs&) = default;
-    };
-
     void openVoiceMenu (int voice, const juce::MouseEvent&);
     void rerollVoice (int voice);
     void notifyVoiceEdited (int voice);
 
+    // Takes over the parts of `now` that look different from those shown, and marks their
+    // areas for patching; those outside `painting` (the area a paint covers) are repainted.
+    void showScene (const SoundFieldScene& now, juce::Rectangle<int> painting);
+
     std::function<void (juce::Graphics&)> backdrop;
-    Theme::CachedLayer staticLayer;
-    Theme::PaintedInputs<ShownInputs> shownInputs;
+    Theme::PatchedFrame frame;
+    std::optional<SoundFieldScene> shown;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ChamberFieldComponent)
 };

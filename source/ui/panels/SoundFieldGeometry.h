@@ -25,5 +25,7 @@ struct SoundFieldGeometry
 
     // The first node whose hit circle or dice badge holds the point, or -1.
     int nodeAt (juce::Point<float>) const noexcept;
+
+    friend bool operator== (const SoundFieldGeometry&, const SoundFieldGeometry&) = default;
 };
 } // namespace Tindrel

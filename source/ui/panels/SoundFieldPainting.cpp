@@ -1,4 +1,4 @@
-#include "SoundFieldComponent.h"
+#include "SoundFieldScene.h"
 
 #include "StepMatrixVoiceStyle.h"
 #include "ui/theme/HardwareSurfaces.h"
@@ -13,32 +13,6 @@ namespace Tindrel
 {
 namespace
 {
-    // Shares of the foley, signal and warp layers in the live morph.
-    struct MorphMixture
-    {
-        float foley = 0.0f;
-        float signal = 0.0f;
-        float warp = 0.0f;
-    };
-
-    MorphMixture mixtureOf (const ChamberVisualTelemetry& telemetry) noexcept
-    {
-        MorphMixture mix;
-        mix.signal = unitValueForDisplay (telemetry.liveSignal);
-        mix.warp = unitValueForDisplay (telemetry.liveAlien);
-        const float sum = mix.signal + mix.warp;
-        if (sum > 1.0f)
-        {
-            mix.signal /= sum;
-            mix.warp /= sum;
-        }
-        else
-        {
-            mix.foley = 1.0f - sum;
-        }
-        return mix;
-    }
-
     juce::String headerText()
     {
         const juce::String separator = juce::String (" ") + juce::String (juce::CharPointer_UTF8 ("\xc2\xb7")) + " ";
@@ -62,7 +36,7 @@ namespace
         g.drawEllipse (well.reduced (0.3f * well.getWidth(), 0.3f * well.getHeight()), 0.8f);
     }
 
-    void paintCore (juce::Graphics& g, const SoundFieldGeometry& geometry, const MorphMixture& mix)
+    void paintCore (juce::Graphics& g, const SoundFieldGeometry& geometry, const SoundFieldScene::Core& mix)
     {
         const float s = mix.signal, a = mix.warp, f = mix.foley;
         juce::Colour core = Theme::accentIvory;
@@ -90,23 +64,21 @@ namespace
                               { (int)(c.x - 28.0f), (int)(c.y - 6.0f), 56, 12 }, juce::Justification::centred, true);
     }
 
-    // One node as drawn: its voice, the telemetry level and the pointer state.
+    // One node as drawn: where it sits, its voice, the telemetry level and the pointer state.
     struct NodePaint
     {
         juce::Point<float> centre;
         float radius = 28.0f;
         int index = 0;
-        VoiceParams voice;
-        juce::Colour colour;
-        float level = 0.0f;
-        bool selected = false;
-        bool hovered = false;
+        const SoundFieldScene::Node& look;
     };
 
-    void paintBlob (juce::Graphics& g, const NodePaint& n, float warp)
+    void paintBlob (juce::Graphics& g, const NodePaint& n)
     {
-        const float baseRadius = (0.48f + 0.16f * n.level) * n.radius;
-        const float tension = unitValueForDisplay (n.voice.tension);
+        const auto& look = n.look;
+        const float warp = look.warp;
+        const float baseRadius = (0.48f + 0.16f * look.level) * n.radius;
+        const float tension = unitValueForDisplay (look.voice.tension);
         juce::Path blob;
         for (int q = 0; q <= 24; ++q)
         {
@@ -119,19 +91,20 @@ namespace
                 blob.lineTo (point);
         }
         blob.closeSubPath();
-        g.setColour (n.colour.withAlpha (0.14f + 0.25f * n.level));
+        g.setColour (look.colour.withAlpha (0.14f + 0.25f * look.level));
         g.fillPath (blob);
-        g.setColour (n.colour.withAlpha (0.32f + 0.48f * n.level));
+        g.setColour (look.colour.withAlpha (0.32f + 0.48f * look.level));
         g.strokePath (blob, juce::PathStrokeType (1.0f));
     }
 
     void paintKeyCap (juce::Graphics& g, const NodePaint& n)
     {
-        const bool active = n.level > 0.16f && !n.voice.muted;
+        const auto& look = n.look;
+        const bool active = look.level > 0.16f && !look.voice.muted;
         const juce::Rectangle<float> cap (n.centre.x + n.radius - 13.0f, n.centre.y + n.radius - 12.0f, 15.0f, 13.0f);
-        g.setColour (active ? n.colour.withAlpha (0.28f) : juce::Colour (0xe0121318));
+        g.setColour (active ? look.colour.withAlpha (0.28f) : juce::Colour (0xe0121318));
         g.fillRoundedRectangle (cap, 3.5f);
-        g.setColour ((active ? n.colour : Theme::hairline).withAlpha (0.85f));
+        g.setColour ((active ? look.colour : Theme::hairline).withAlpha (0.85f));
         g.drawRoundedRectangle (cap, 3.5f, 0.8f);
         g.setFont (Theme::makeFont (8.0f, true));
         g.setColour (active ? juce::Colours::white : Theme::textMuted.withAlpha (0.85f));
@@ -145,18 +118,19 @@ namespace
         drawDieFace (g, face, { 2.0592f, 1.25f, 2.0f, 2.2464f }, highlighted ? Theme::textPrimary : Theme::textRow);
     }
 
-    void paintNode (juce::Graphics& g, const NodePaint& n, float warp, juce::Rectangle<float> diceBadge, juce::Point<float> mouse)
+    void paintNode (juce::Graphics& g, const NodePaint& n, juce::Rectangle<float> diceBadge)
     {
-        const auto& voice = n.voice;
+        const auto& look = n.look;
+        const auto& voice = look.voice;
         const bool muted = voice.muted;
-        const float v = n.level;
+        const float v = look.level;
         const float r = n.radius;
         const auto c = n.centre;
         const auto disc = [c] (float radius) { return juce::Rectangle<float> (2.0f * radius, 2.0f * radius).withCentre (c); };
 
         if (v > 0.03f && !muted)
         {
-            g.setColour (n.colour.withAlpha (0.34f * v));
+            g.setColour (look.colour.withAlpha (0.34f * v));
             g.drawEllipse (disc (r + 18.0f * v), 1.3f);
         }
 
@@ -164,30 +138,30 @@ namespace
         g.fillEllipse (disc (r + 1.5f));
 
         const auto top =
-            n.selected ? juce::Colour (0xff282b36) : (n.hovered ? juce::Colour (0xff23252e) : juce::Colour (0xff1b1c22));
+            look.selected ? juce::Colour (0xff282b36) : (look.hovered ? juce::Colour (0xff23252e) : juce::Colour (0xff1b1c22));
         g.setGradientFill (juce::ColourGradient::vertical (top, c.y - r, juce::Colour (0xff111216), c.y + r));
         g.fillEllipse (disc (r));
 
         if (!muted)
-            paintBlob (g, n, warp);
+            paintBlob (g, n);
 
         if (muted)
             g.setColour (juce::Colour (0xff2c2d35));
-        else if (n.selected)
+        else if (look.selected)
             g.setColour (Theme::accentGlacier.withAlpha (0.88f));
-        else if (n.hovered)
+        else if (look.hovered)
             g.setColour (Theme::textRow.withAlpha (0.5f));
         else
-            g.setColour (n.colour.withAlpha (0.35f + 0.45f * v));
-        g.drawEllipse (disc (r), n.selected ? 1.8f : 1.15f);
+            g.setColour (look.colour.withAlpha (0.35f + 0.45f * v));
+        g.drawEllipse (disc (r), look.selected ? 1.8f : 1.15f);
 
         const juce::Point<float> dot (c.x + (unitValueForDisplay (voice.material) - 0.5f) * 1.15f * r,
                                       c.y + (0.5f - unitValueForDisplay (voice.tension)) * 1.15f * r);
-        g.setColour (muted ? Theme::textDim : (n.selected ? juce::Colours::white : n.colour.withAlpha (0.92f)));
+        g.setColour (muted ? Theme::textDim : (look.selected ? juce::Colours::white : look.colour.withAlpha (0.92f)));
         g.fillEllipse (juce::Rectangle<float> (5.2f, 5.2f).withCentre (dot));
 
         Theme::drawTextStamp (g, roleShortCaption (voice.role), Theme::makeFont (9.0f, true),
-                              muted ? Theme::textDim : (n.selected ? Theme::textPrimary : Theme::textRow),
+                              muted ? Theme::textDim : (look.selected ? Theme::textPrimary : Theme::textRow),
                               { (int)(c.x - 42.0f), (int)(c.y + r + 2.0f), 84, 11 }, juce::Justification::centred, true);
         Theme::drawTextStamp (g, modelCaption (voice.role, voice.model), Theme::makeFont (8.0f, false),
                               Theme::textMuted.withAlpha (muted ? 0.45f : 0.85f),
@@ -201,63 +175,46 @@ namespace
             Theme::drawHardwareButton (g, badge, true, false, Theme::accentAmber, 4.5f, true);
             Theme::drawLockIcon (g, badge.reduced (2.5f), juce::Colours::white, true);
         }
-        else if (n.selected || n.hovered)
+        else if (look.selected || look.hovered)
         {
-            paintDiceBadge (g, diceBadge, diceBadge.contains (mouse));
+            paintDiceBadge (g, diceBadge, look.diceLit);
         }
     }
 } // namespace
 
-void ChamberFieldComponent::paint (juce::Graphics& g)
+void paintSoundFieldStill (juce::Graphics& g, juce::Rectangle<float> bounds, const SoundFieldGeometry& geometry)
 {
-    const auto bounds = getLocalBounds().toFloat();
-    const auto geometry = fieldGeometry();
+    g.setFont (Theme::makeFont (9.5f, true));
+    g.setColour (Theme::textMuted);
+    g.drawText (headerText(),
+                juce::Rectangle<float> (bounds.getX() + 14.0f, bounds.getY() + 8.0f, bounds.getWidth() - 28.0f, 14.0f),
+                juce::Justification::centredLeft);
+    Theme::drawRecessedWell (g, geometry.well, 10.0f, false, Theme::accentGlacier);
+    paintDotGrid (g, geometry.well);
+    paintRings (g, geometry.well);
+}
 
-    // The caption, the well and its grid and rings depend on the size alone.
-    staticLayer.draw (g, getLocalBounds(), 0,
-                      [&] (juce::Graphics& layer)
-                      {
-                          if (backdrop)
-                          {
-                              const juce::Graphics::ScopedSaveState saved (layer);
-                              backdrop (layer);
-                          }
-                          layer.setFont (Theme::makeFont (9.5f, true));
-                          layer.setColour (Theme::textMuted);
-                          layer.drawText (headerText(),
-                                          juce::Rectangle<float> (bounds.getX() + 14.0f, bounds.getY() + 8.0f,
-                                                                  bounds.getWidth() - 28.0f, 14.0f),
-                                          juce::Justification::centredLeft);
-                          Theme::drawRecessedWell (layer, geometry.well, 10.0f, false, Theme::accentGlacier);
-                          paintDotGrid (layer, geometry.well);
-                          paintRings (layer, geometry.well);
-                      });
-
-    const auto mix = mixtureOf (telemetry);
-    paintCore (g, geometry, mix);
-
-    std::array<NodePaint, kNumVoices> nodes;
-    for (int i = 0; i < geometry.nodeCount; ++i)
-    {
-        auto& n = nodes[(size_t)i];
-        n.centre = geometry.nodeCentre (i);
-        n.radius = geometry.nodeRadius;
-        n.index = i;
-        n.voice = processor.getVoiceParams (i);
-        n.colour = roleColourFor (n.voice.role);
-        n.level = unitValueForDisplay (telemetry.voiceLevel[(size_t)i]);
-        n.selected = i == selectedVoice;
-        n.hovered = i == hoverVoice;
-    }
+void paintSoundFieldParts (const SoundFieldScene& scene, const Theme::PatchedFrame::PartSink& part)
+{
+    const auto& geometry = scene.geometry;
+    part (scene.coreArea(), [&] (juce::Graphics& g) { paintCore (g, geometry, scene.core); });
 
     for (int i = 0; i < geometry.nodeCount; ++i)
     {
-        const auto& n = nodes[(size_t)i];
-        g.setColour (n.voice.muted ? juce::Colour (0xff191a20) : n.colour.withAlpha (0.08f + 0.38f * n.level));
-        g.drawLine ({ geometry.centre, n.centre }, 0.85f + 1.4f * n.level);
+        const auto& spoke = scene.spokes[(size_t)i];
+        part (scene.spokeArea (i),
+              [&] (juce::Graphics& g)
+              {
+                  g.setColour (spoke.muted ? juce::Colour (0xff191a20) : spoke.colour.withAlpha (0.08f + 0.38f * spoke.level));
+                  g.drawLine ({ geometry.centre, geometry.nodeCentre (i) }, 0.85f + 1.4f * spoke.level);
+              });
     }
 
     for (int i = 0; i < geometry.nodeCount; ++i)
-        paintNode (g, nodes[(size_t)i], mix.warp, geometry.diceBadge (i), lastMousePos);
+        part (scene.nodeArea (i),
+              [&] (juce::Graphics& g) {
+                  paintNode (g, { geometry.nodeCentre (i), geometry.nodeRadius, i, scene.nodes[(size_t)i] },
+                             geometry.diceBadge (i));
+              });
 }
 } // namespace Tindrel

@@ -256,18 +256,25 @@ void StepMatrixComponent::GridCanvas::paint (juce::Graphics& g)
         p.activity = telemetry.voiceLevel[(size_t)lane];
         p.playheadStep = bankPlaying ? telemetry.laneStep[(size_t)lane] : -1;
 
-        if (g.clipRegionIntersects (rowArea.withWidth ((int)LaneColumns::stepsX)))
-        {
+        // Each control only where the clip reaches it: another bank repaints the length keys, not the voice keys.
+        const auto column = [&] (float left, float right)
+        { return g.clipRegionIntersects (rowArea.withX ((int)left - 2).withRight ((int)right + 3)); };
+        if (column (0.0f, LaneColumns::labelKeyHitEnd))
             paintLabelKey (g, p, lane == owner.selectedLane);
+        if (column (LaneColumns::muteKeyX, LaneColumns::flagKeysEnd))
+        {
             paintFlagKey (g, p.row.muteKey(), p.voice.muted, Theme::accentRed, "M");
             paintFlagKey (g, p.row.soloKey(), p.voice.soloed, Theme::accentIvory, "S");
             paintFlagKey (g, p.row.lockKey(), p.voice.locked, Theme::accentAmber, "L");
-            paintLaneDice (g, p.row);
-            paintSendBar (g, p, isZoneLit (GridZone::Send, lane));
-            paintLengthKey (g, p, isZoneLit (GridZone::Length, lane));
-            if (context.activeVoiceCount >= 2)
-                paintRemoveCross (g, p.row);
         }
+        if (column (LaneColumns::diceX, LaneColumns::diceHitEnd))
+            paintLaneDice (g, p.row);
+        if (column (LaneColumns::sendX, LaneColumns::sendX + LaneColumns::sendWidth))
+            paintSendBar (g, p, isZoneLit (GridZone::Send, lane));
+        if (column (LaneColumns::lengthX, LaneColumns::lengthX + LaneColumns::lengthWidth))
+            paintLengthKey (g, p, isZoneLit (GridZone::Length, lane));
+        if (context.activeVoiceCount >= 2 && column (LaneColumns::removeCrossLeft, LaneColumns::removeCrossRight))
+            paintRemoveCross (g, p.row);
         for (int step = 0; step < kNumSteps; ++step)
             if (g.clipRegionIntersects (geometry.stepCell (p.row, step).expanded (2.0f).getSmallestIntegerContainer()))
                 paintStepCell (g, geometry, p, step);
