@@ -1,5 +1,6 @@
 #include "VoiceModelIndex.h"
 #include "VoiceModels.h"
+#include "dsp/math/VectorDispatch.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,22 +10,33 @@ namespace Tindrel
 
 namespace
 {
-    float renderCircuitZap (VoiceSample& s, float amp) noexcept
+    // Each model's gather leaves its pitch in Hz in the phase lanes, and in
+    // the shape lane the one value its sine is shaped by.
+    struct AnomalyLanes
+    {
+        ChunkLane &amp, &phase, &phase2, &shape;
+    };
+
+    AnomalyLanes anomalyLanes (ChunkLanes& lanes) noexcept
+    {
+        auto [amp, phase, phase2, shape] = coreLanes<4> (lanes);
+        return { amp, phase, phase2, shape };
+    }
+
+    void gatherCircuitZap (VoiceSample& s, AnomalyLanes& l, std::size_t at) noexcept
     {
         const float k = s.e ((1.0f - s.T) * 0.037f + 0.008f);
-        const float phase = s.adv (s.voice.phase, s.f * (0.4f + 6.5f * k));
-        return amp * softClip ((3.0f * s.M + 1.8f) * fastSin (phase));
+        l.phase[at] = s.f * (0.4f + 6.5f * k);
     }
 
-    float renderFmPing (VoiceSample& s, float amp) noexcept
+    void gatherFmPing (VoiceSample& s, AnomalyLanes& l, std::size_t at) noexcept
     {
-        SubVoice& v = s.voice;
-        s.adv (v.phase, s.f);
-        s.adv (v.phase2, s.f * (1.414f + 3.318f * s.M));
-        return amp * fastSin (v.phase + s.e (std::max (0.32f * s.D, 0.015f)) * (0.6f + 4.9f * s.T) * fastSin (v.phase2));
+        l.phase[at] = s.f;
+        l.phase2[at] = s.f * (1.414f + 3.318f * s.M);
+        l.shape[at] = s.e (std::max (0.32f * s.D, 0.015f));
     }
 
-    float renderPhaseTear (VoiceSample& s, float amp) noexcept
+    void gatherPhaseTear (VoiceSample& s, AnomalyLanes& l, std::size_t at) noexcept
     {
         SubVoice& v = s.voice;
         // The map is chaotic: a one-ulp difference in either step grows into a
@@ -34,11 +46,11 @@ namespace
         v.chaosX = x;
         const float y = std::cos (2.1f * v.chaosY - 1.3f * x);
         v.chaosY = y;
-        s.adv (v.phase, s.f * (1.0f + 0.5f * s.M * x));
-        return amp * fastSin (v.phase + 2.4f * y);
+        l.phase[at] = s.f * (1.0f + 0.5f * s.M * x);
+        l.shape[at] = y;
     }
 
-    float renderDataCrackle (VoiceSample& s, float amp) noexcept
+    void gatherDataCrackle (VoiceSample& s, AnomalyLanes& l, std::size_t at) noexcept
     {
         SubVoice& v = s.voice;
         int holdPeriod = static_cast<int> (42.0f - 38.0f * s.O);
@@ -56,64 +68,157 @@ namespace
                 v.holdValue = 0.0f;
         }
         v.holdCounter += sharedHoldStep (v);
-        const float phase = s.adv (v.phase, s.f);
-        return amp * v.holdValue * (0.72f + 0.55f * fastSin (phase));
+        l.phase[at] = s.f;
+        l.shape[at] = v.holdValue;
     }
 
-    float renderGranularBurst (VoiceSample& s, float amp) noexcept
+    void gatherGranularBurst (VoiceSample& s, AnomalyLanes& l, std::size_t at) noexcept
     {
         SubVoice& v = s.voice;
         const float grainPosition = (24.0f + 86.0f * s.T) * s.t;
         const float g = grainPosition - std::floor (grainPosition);
-        const float window = fastSin (kPi * g);
         if (g < 0.03f)
         {
             s.takeX2();
             v.holdValue = 2.0f * s.U2 + 0.5f;
         }
-        const float phase = s.adv (v.phase, std::max (v.holdValue, 0.5f) * s.f);
-        return amp * window * fastSin (phase);
+        l.phase[at] = std::max (v.holdValue, 0.5f) * s.f;
+        l.shape[at] = g;
     }
 
-    float renderTelemetryPip (VoiceSample& s) noexcept
+    // The pip's onset ramp takes the amplitude lane.
+    void gatherTelemetryPip (VoiceSample& s, AnomalyLanes& l, std::size_t at) noexcept
     {
         float ratio = 1.0f;
         if (s.t > std::max (0.22f * s.D, 0.012f))
             ratio = s.M > 0.5f ? 1.4983f : 2.0f;
-        const float phase = s.adv (s.voice.phase, ratio * s.f);
-        return fastSin (phase) * std::min (s.t / 0.0015f, 1.0f) * s.e (std::max (0.42f * s.D, 0.016f)) * 0.86f;
+        l.phase[at] = ratio * s.f;
+        l.amp[at] = std::min (s.t / 0.0015f, 1.0f);
+        l.shape[at] = s.e (std::max (0.42f * s.D, 0.016f));
+        // The foley body rings the same modes right after, so the shell rings here, sample by sample.
+        s.bank (s.isFirst() ? 1.35f : 0.0f, 3);
     }
 
-    float renderAnomalyBase (VoiceSample& s, int model) noexcept
+    // The decays, noise, draws and the chaotic map, one sample after another.
+    void gatherAnomaly (VoiceSample& s, ChunkLanes& lanes, int i) noexcept
     {
-        const float amp = s.e (std::max (0.56f * s.D, 0.025f));
-        switch (model)
+        AnomalyLanes l = anomalyLanes (lanes);
+        const auto at = static_cast<std::size_t> (i);
+        lanes.sampleRate = s.sr;
+        l.amp[at] = s.e (std::max (0.56f * s.D, 0.025f));
+        switch (s.voice.model)
         {
             case AnomalyModel::FmPing:
-                return renderFmPing (s, amp);
+                return gatherFmPing (s, l, at);
             case AnomalyModel::PhaseTear:
-                return renderPhaseTear (s, amp);
+                return gatherPhaseTear (s, l, at);
             case AnomalyModel::DataCrackle:
-                return renderDataCrackle (s, amp);
+                return gatherDataCrackle (s, l, at);
             case AnomalyModel::GranularBurst:
-                return renderGranularBurst (s, amp);
+                return gatherGranularBurst (s, l, at);
             case AnomalyModel::TelemetryPip:
-                return renderTelemetryPip (s);
+                return gatherTelemetryPip (s, l, at);
             default:
-                return renderCircuitZap (s, amp);
+                return gatherCircuitZap (s, l, at);
         }
+    }
+
+    // Works sample(at) into the value lane across the chunk.
+    template <typename Sample>
+    void workChunk (ChunkLane& out, int count, Sample sample) noexcept
+    {
+        runVectorised (
+            [&] [[gnu::always_inline]]
+            {
+                for (std::size_t at = 0; at < static_cast<std::size_t> (count); ++at)
+                    out[at] = sample (at);
+            });
+    }
+
+    void turnAnomalyPhases (SubVoice& v, AnomalyLanes& l, float sampleRate, int count) noexcept
+    {
+        const bool second = v.model == AnomalyModel::FmPing;
+        runVectorised (
+            [&] [[gnu::always_inline]]
+            {
+                for (std::size_t at = 0; at < static_cast<std::size_t> (count); ++at)
+                {
+                    l.phase[at] = kTwoPi * l.phase[at] / sampleRate;
+                    if (second)
+                        l.phase2[at] = kTwoPi * l.phase2[at] / sampleRate;
+                }
+            });
+        turnCorePhases (v, l.phase, l.phase2, count, second);
+    }
+
+    void workAnomalyBase (const SubVoice& v, AnomalyLanes& l, ChunkLane& out, int count) noexcept
+    {
+        const float M = v.material, T = v.tension;
+        switch (v.model)
+        {
+            case AnomalyModel::FmPing:
+            {
+                const float index = 0.6f + 4.9f * T;
+                return workChunk (out, count,
+                                  [&] [[gnu::always_inline]] (std::size_t at)
+                                  { return l.amp[at] * fastSin (l.phase[at] + l.shape[at] * index * fastSin (l.phase2[at])); });
+            }
+            case AnomalyModel::PhaseTear:
+                return workChunk (out, count,
+                                  [&] [[gnu::always_inline]] (std::size_t at)
+                                  { return l.amp[at] * fastSin (l.phase[at] + 2.4f * l.shape[at]); });
+            case AnomalyModel::DataCrackle:
+                return workChunk (out, count,
+                                  [&] [[gnu::always_inline]] (std::size_t at)
+                                  { return l.amp[at] * l.shape[at] * (0.72f + 0.55f * fastSin (l.phase[at])); });
+            case AnomalyModel::GranularBurst:
+                return workChunk (out, count,
+                                  [&] [[gnu::always_inline]] (std::size_t at)
+                                  { return l.amp[at] * fastSin (kPi * l.shape[at]) * fastSin (l.phase[at]); });
+            case AnomalyModel::TelemetryPip:
+                return workChunk (out, count,
+                                  [&] [[gnu::always_inline]] (std::size_t at)
+                                  { return fastSin (l.phase[at]) * l.amp[at] * l.shape[at] * 0.86f; });
+            default:
+            {
+                const float drive = 3.0f * M + 1.8f;
+                return workChunk (out, count,
+                                  [&] [[gnu::always_inline]] (std::size_t at)
+                                  { return l.amp[at] * softClip (drive * fastSin (l.phase[at])); });
+            }
+        }
+    }
+
+    // The sines and shapers across the chunk, then the three-mode shell they blend with.
+    void finishAnomaly (SubVoice& v, ChunkLanes& lanes, int count) noexcept
+    {
+        AnomalyLanes l = anomalyLanes (lanes);
+        ChunkLane& core = lanes.core[4];
+        ChunkLane& out = lanes.value;
+        turnAnomalyPhases (v, l, lanes.sampleRate, count);
+        workAnomalyBase (v, l, core, count);
+        if (v.model == AnomalyModel::TelemetryPip)
+        {
+            out = core;
+            return;
+        }
+
+        const std::int32_t startAge = v.age;
+        workChunk (out, count,
+                   [&] [[gnu::always_inline]] (std::size_t at)
+                   { return startAge + static_cast<std::int32_t> (at) == 0 ? 1.35f : 0.0f; });
+        runModalBank (v, out, out, count, 3); // the first sample's strike becomes the shell
+
+        const float follow = 0.35f + 0.65f * v.warpWeight;
+        workChunk (out, count,
+                   [&] [[gnu::always_inline]] (std::size_t at)
+                   {
+                       const float blend = 0.68f * core[at] + 0.52f * out[at];
+                       return blend + follow * (0.96f * core[at] - blend);
+                   });
     }
 } // namespace
 
-float renderAnomalyCore (VoiceSample& s) noexcept
-{
-    const int model = s.voice.model;
-    const float core = renderAnomalyBase (s, model);
-    const float shell = s.bank (s.isFirst() ? 1.35f : 0.0f, 3);
-    if (model == AnomalyModel::TelemetryPip)
-        return core;
-    const float blend = 0.68f * core + 0.52f * shell;
-    return blend + (0.35f + 0.65f * s.W) * (0.96f * core - blend);
-}
+const ChunkCore kAnomalyCore{ gatherAnomaly, finishAnomaly };
 
 } // namespace Tindrel

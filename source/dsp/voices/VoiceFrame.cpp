@@ -523,7 +523,7 @@ int TindrelVoiceEngine::renderSubVoiceRun (SubVoice& voice, float* out, int fram
         case roleIndex (VoiceRole::Friction):
             return renderRunOf<kSampleCore<renderNeedleScratchCore>, kRubbedBankCore> (voice, sr, out, frames);
         case roleIndex (VoiceRole::Anomaly):
-            return renderRunOf<renderAnomalyCore> (voice, sr, out, frames);
+            return renderRunOf<kAnomalyCore, kAnomalyCore> (voice, sr, out, frames);
         default:
             return renderRunOf<renderSilence> (voice, sr, out, frames);
     }

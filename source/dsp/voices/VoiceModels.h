@@ -13,7 +13,6 @@ float renderOpticalScratchCore (VoiceSample& s) noexcept;
 float renderDiracClickCore (VoiceSample& s) noexcept;
 float renderResonatorCore (VoiceSample& s) noexcept;
 float renderNeedleScratchCore (VoiceSample& s) noexcept;
-float renderAnomalyCore (VoiceSample& s) noexcept;
 
 bool isWaveguideModel (int model) noexcept;
 
@@ -26,5 +25,6 @@ struct ChunkCore
 };
 
 extern const ChunkCore kSweptBodyCore, kStruckBankCore, kTappedBankCore, kWaveguideCore, kRubbedBankCore, kBowedBarCore;
+extern const ChunkCore kAnomalyCore;
 
 } // namespace Tindrel
