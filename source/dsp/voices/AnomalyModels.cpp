@@ -219,6 +219,6 @@ namespace
     }
 } // namespace
 
-const ChunkCore kAnomalyCore{ gatherAnomaly, finishAnomaly };
+const ChunkCore kAnomalyCore{ gatherChunk<gatherAnomaly>, finishAnomaly };
 
 } // namespace Tindrel

@@ -57,28 +57,25 @@ namespace
                 return 0.07f;
         }
     }
-} // namespace
 
-float renderNeedleScratchCore (VoiceSample& s) noexcept
-{
-    SubVoice& v = s.voice;
-    s.adv (v.phase, 22.0f + 98.0f * s.T);
-    const float gate = fastSin (v.phase) > 0.25f ? 1.0f : 0.15f;
-    const float highPassed = s.w - 0.9f * v.lastNoise;
-    v.lastNoise = s.w;
-
-    s.takeX2();
-    float pop = 0.0f;
-    if (s.U2 > 0.988f - 0.023f * s.M)
+    float renderNeedleScratchCore (VoiceSample& s) noexcept
     {
-        s.takeX3();
-        pop = 0.468f * s.r3;
-    }
-    return std::min (s.t / 0.003f, 1.0f) * s.e (std::max (0.36f * s.D, 0.012f)) * (0.22f * highPassed * gate + pop) * 0.85f;
-}
+        SubVoice& v = s.voice;
+        s.adv (v.phase, 22.0f + 98.0f * s.T);
+        const float gate = fastSin (v.phase) > 0.25f ? 1.0f : 0.15f;
+        const float highPassed = s.w - 0.9f * v.lastNoise;
+        v.lastNoise = s.w;
 
-namespace
-{
+        s.takeX2();
+        float pop = 0.0f;
+        if (s.U2 > 0.988f - 0.023f * s.M)
+        {
+            s.takeX3();
+            pop = 0.468f * s.r3;
+        }
+        return std::min (s.t / 0.003f, 1.0f) * s.e (std::max (0.36f * s.D, 0.012f)) * (0.22f * highPassed * gate + pop) * 0.85f;
+    }
+
     // Modulated noise through the normalised bank (models 0..4).
     void gatherRubbedBank (VoiceSample& s, ChunkLanes& lanes, int i) noexcept
     {
@@ -166,6 +163,8 @@ namespace
     }
 } // namespace
 
-const ChunkCore kRubbedBankCore{ gatherRubbedBank, finishRubbedBank };
+const ChunkCore kRubbedBankCore{ gatherChunk<gatherRubbedBank>, finishRubbedBank };
+
+const ChunkCore kNeedleScratchCore = kSampleCore<renderNeedleScratchCore>;
 
 } // namespace Tindrel

@@ -38,23 +38,21 @@ namespace
     {
         return 1.0f + u * (1.0f + u * 0.5f * (1.0f + u * (1.0f / 3.0f) * (1.0f + u * 0.25f)));
     }
-} // namespace
 
-float renderPureSubSineCore (VoiceSample& s) noexcept
-{
-    SubVoice& v = s.voice;
-    constexpr float attack = 0.0012f;
-    // The decay carried from the hit, lifted by exp(attack / decayTime) so that it starts where the attack ends.
-    const float decayTime = std::max (0.58f * s.D, 0.025f);
-    const float decay = s.e (decayTime);
-    const float env = s.t < attack ? s.t / attack : flushToZero (decay * smallExp (attack / decayTime));
-    s.adv (v.phase, s.f * (1.0f + (s.T + 0.15f) * s.e (0.014f * s.T + 0.004f)));
-    const float click = s.n <= 17 ? (0.55f * s.O + 0.35f) * (1.0f - s.age() / 18.0f) * fastSin (0.58f * s.age()) * 0.52f : 0.0f;
-    return (env * (fastSin (v.phase) + (0.22f * s.M + 0.14f) * fastSin (2.0f * v.phase)) * 0.96f + click) * 1.18f;
-}
+    float renderPureSubSineCore (VoiceSample& s) noexcept
+    {
+        SubVoice& v = s.voice;
+        constexpr float attack = 0.0012f;
+        // The decay carried from the hit, lifted by exp(attack / decayTime) so that it starts where the attack ends.
+        const float decayTime = std::max (0.58f * s.D, 0.025f);
+        const float decay = s.e (decayTime);
+        const float env = s.t < attack ? s.t / attack : flushToZero (decay * smallExp (attack / decayTime));
+        s.adv (v.phase, s.f * (1.0f + (s.T + 0.15f) * s.e (0.014f * s.T + 0.004f)));
+        const float click =
+            s.n <= 17 ? (0.55f * s.O + 0.35f) * (1.0f - s.age() / 18.0f) * fastSin (0.58f * s.age()) * 0.52f : 0.0f;
+        return (env * (fastSin (v.phase) + (0.22f * s.M + 0.14f) * fastSin (2.0f * v.phase)) * 0.96f + click) * 1.18f;
+    }
 
-namespace
-{
     // Swept, frequency-modulated sine body with a three-mode shell. The
     // gather takes only the decays and noise; the pitch and phases follow
     // across the chunk.
@@ -166,6 +164,8 @@ namespace
     }
 } // namespace
 
-const ChunkCore kSweptBodyCore{ gatherSweptBody, finishSweptBody };
+const ChunkCore kSweptBodyCore{ gatherChunk<gatherSweptBody>, finishSweptBody };
+
+const ChunkCore kPureSubSineCore = kSampleCore<renderPureSubSineCore>;
 
 } // namespace Tindrel

@@ -8,16 +8,16 @@
 namespace Tindrel
 {
 
-float renderDiracClickCore (VoiceSample& s) noexcept
-{
-    s.adv (s.voice.phase, s.f);
-    const float env = s.e (std::max (0.0012f + 0.0064f * s.D, 0.0007f));
-    const float impulse = s.n == 0 ? 1.25f : (s.n == 1 ? -0.75f : 0.0f);
-    return 0.92f * ((0.35f * s.M + 0.55f) * fastSin (s.voice.phase) * env + (0.55f * s.T + 0.45f) * impulse);
-}
-
 namespace
 {
+    float renderDiracClickCore (VoiceSample& s) noexcept
+    {
+        s.adv (s.voice.phase, s.f);
+        const float env = s.e (std::max (0.0012f + 0.0064f * s.D, 0.0007f));
+        const float impulse = s.n == 0 ? 1.25f : (s.n == 1 ? -0.75f : 0.0f);
+        return 0.92f * ((0.35f * s.M + 0.55f) * fastSin (s.voice.phase) * env + (0.55f * s.T + 0.45f) * impulse);
+    }
+
     // Short taps through the five-mode bank and a held FM tone. The gather
     // takes the taps, decays and noise; the carrier's pitch and the phases
     // follow across the chunk.
@@ -154,6 +154,8 @@ namespace
     }
 } // namespace
 
-const ChunkCore kTappedBankCore{ gatherTappedBank, finishTappedBank };
+const ChunkCore kTappedBankCore{ gatherChunk<gatherTappedBank>, finishTappedBank };
+
+const ChunkCore kDiracClickCore = kSampleCore<renderDiracClickCore>;
 
 } // namespace Tindrel

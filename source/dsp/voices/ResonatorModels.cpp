@@ -101,19 +101,19 @@ namespace
         return (fastSin (phase) + 0.24f * s.M * fastSin (2.0f * phase) + 0.14f * s.T * fastSin (3.0f * phase)) *
                std::min (s.t / 0.0018f, 1.0f) * s.e (std::max (0.62f * s.D, 0.015f)) * 0.84f;
     }
-} // namespace
 
-// The pure models; Bowed Bar and the waveguides run staged.
-float renderResonatorCore (VoiceSample& s) noexcept
-{
-    switch (s.voice.model)
+    // The pure models; Bowed Bar and the waveguides run staged.
+    float renderResonatorCore (VoiceSample& s) noexcept
     {
-        case ResonatorModel::EcgHeartbeat:
-            return renderEcgHeartbeat (s);
-        default:
-            return renderPureTestTone (s);
+        switch (s.voice.model)
+        {
+            case ResonatorModel::EcgHeartbeat:
+                return renderEcgHeartbeat (s);
+            default:
+                return renderPureTestTone (s);
+        }
     }
-}
+} // namespace
 
 bool isWaveguideModel (int model) noexcept
 {
@@ -266,7 +266,9 @@ namespace
     }
 } // namespace
 
-const ChunkCore kWaveguideCore{ gatherWaveguide, finishWaveguide };
-const ChunkCore kBowedBarCore{ gatherBowedBar, finishBowedBar };
+const ChunkCore kWaveguideCore{ gatherChunk<gatherWaveguide>, finishWaveguide };
+const ChunkCore kBowedBarCore{ gatherChunk<gatherBowedBar>, finishBowedBar };
+
+const ChunkCore kResonatorCore = kSampleCore<renderResonatorCore>;
 
 } // namespace Tindrel

@@ -75,22 +75,19 @@ namespace
             });
         turnCorePhases (v, phase, phase2, count, extra);
     }
-} // namespace
 
-float renderOpticalScratchCore (VoiceSample& s) noexcept
-{
-    SubVoice& v = s.voice;
-    const float env = s.e (std::max (0.32f * s.D, 0.008f));
-    s.adv (v.phase, s.f * (1.6f + 4.5f * s.e (0.0045f)));
-    const float p = env * (0.55f * fastSin (v.phase) + 0.45f * s.w);
-    const float highPassed = p - 0.86f * v.lastNoise;
-    v.lastNoise = p;
-    const float click = s.n < 6 ? 0.605f * (1.0f - s.age() / 6.0f) : 0.0f;
-    return (0.88f * highPassed + click) * 1.05f;
-}
+    float renderOpticalScratchCore (VoiceSample& s) noexcept
+    {
+        SubVoice& v = s.voice;
+        const float env = s.e (std::max (0.32f * s.D, 0.008f));
+        s.adv (v.phase, s.f * (1.6f + 4.5f * s.e (0.0045f)));
+        const float p = env * (0.55f * fastSin (v.phase) + 0.45f * s.w);
+        const float highPassed = p - 0.86f * v.lastNoise;
+        v.lastNoise = p;
+        const float click = s.n < 6 ? 0.605f * (1.0f - s.age() / 6.0f) : 0.0f;
+        return (0.88f * highPassed + click) * 1.05f;
+    }
 
-namespace
-{
     // Burst taps and noise through the five-mode bank.
     void gatherStruckBank (VoiceSample& s, ChunkLanes& lanes, int i) noexcept
     {
@@ -141,6 +138,8 @@ namespace
     }
 } // namespace
 
-const ChunkCore kStruckBankCore{ gatherStruckBank, finishStruckBank };
+const ChunkCore kStruckBankCore{ gatherChunk<gatherStruckBank>, finishStruckBank };
+
+const ChunkCore kOpticalScratchCore = kSampleCore<renderOpticalScratchCore>;
 
 } // namespace Tindrel

@@ -22,24 +22,6 @@ namespace
         return 0.0f; // a restored session may carry any role
     }
 
-    // Pure models: a struck four-mode body fills in what the signal and warp macros leave.
-    float foleyShare (const SubVoice& v) noexcept
-    {
-        return std::max (1.0f - v.signalWeight - v.warpWeight, 0.0f);
-    }
-
-    struct FoleyLanes
-    {
-        ChunkLane strike, noise, body;
-    };
-
-    // The strike and its noise follow the core's decays in the hit's decay order.
-    void gatherFoleyLayer (VoiceSample& s, FoleyLanes& foley, std::size_t at) noexcept
-    {
-        foley.strike[at] = 0.45f * s.e (0.012f) * s.pink + (s.isFirst() ? 1.45f : 0.0f);
-        foley.noise[at] = 0.14f * s.e (0.035f) * s.pink;
-    }
-
     void mixFoleyLayer (const SubVoice& v, const FoleyLanes& foley, ChunkLane& value, int count) noexcept
     {
         const float amount = std::min (0.85f * foleyShare (v), 0.85f);
@@ -52,38 +34,6 @@ namespace
                     value[at] = c + ((1.15f * foley.body[at] + 0.32f * c + foley.noise[at]) - c) * amount;
                 }
             });
-    }
-
-    using CoreRecipe = float (*) (VoiceSample&) noexcept;
-
-    template <CoreRecipe recipe>
-    void gatherWhole (VoiceSample& s, ChunkLanes& lanes, int i) noexcept
-    {
-        lanes.value[static_cast<std::size_t> (i)] = recipe (s);
-    }
-
-    void finishNothing (SubVoice&, ChunkLanes&, int) noexcept {}
-
-    // A core that works each sample whole.
-    template <CoreRecipe recipe>
-    constexpr ChunkCore kSampleCore{ gatherWhole<recipe>, finishNothing };
-
-    float signalDecayTime (const SubVoice& v) noexcept
-    {
-        return std::max ((0.55f - 0.37f * v.signalWeight) * v.decayTime, 0.008f);
-    }
-
-    // The signal layer's decay and the ring's frequency follow the core's
-    // decays in the hit's decay order; their phases and sines are worked later
-    // across the chunk.
-    void gatherSignalLayer (VoiceSample& s, ChunkLanes& lanes, int i) noexcept
-    {
-        lanes.signalDecay[static_cast<std::size_t> (i)] = s.e (signalDecayTime (s.voice));
-    }
-
-    void gatherRingSweep (VoiceSample& s, ChunkLanes& lanes, int i) noexcept
-    {
-        lanes.ringPhase[static_cast<std::size_t> (i)] = s.e (0.045f);
     }
 
     bool hasSignalLayer (const SubVoice& v) noexcept
@@ -257,36 +207,15 @@ namespace
     template <const ChunkCore& core, bool pure>
     void renderCores (SubVoice& v, float sampleRate, ChunkLanes& lanes, int count) noexcept
     {
-        const std::int32_t startAge = v.age;
-        const bool signal = !pure && hasSignalLayer (v);
-        const bool warp = hasWarpLayer (v);
         const bool foley = pure && foleyShare (v) > 0.04f;
         // The anomaly core rings the same modes each sample, so there the
         // foley body follows it sample by sample; elsewhere it rings across
         // the chunk after the core.
         const bool foleyFollowsCore = v.role == roleIndex (VoiceRole::Anomaly);
+        const GatheredLayers layers{ !pure && hasSignalLayer (v), hasWarpLayer (v), foley, foleyFollowsCore };
         FoleyLanes foleyLanes;
-        for (int i = 0; i < count; ++i)
-        {
-            const auto at = static_cast<std::size_t> (i);
-            v.age = startAge + i;
-            VoiceSample s (v, sampleRate);
-            core.gather (s, lanes, i);
-            if (foley)
-            {
-                gatherFoleyLayer (s, foleyLanes, at);
-                if (foleyFollowsCore)
-                    foleyLanes.body[at] = s.bank (foleyLanes.strike[at], 4);
-            }
-            else if (signal)
-                gatherSignalLayer (s, lanes, i);
-            if (warp)
-                gatherRingSweep (s, lanes, i);
-            lanes.pinkAfter[static_cast<std::size_t> (i)] = v.pinkState;
-            lanes.coreHeld[static_cast<std::size_t> (i)] = v.holdValue;
-        }
-        v.age = startAge;
-        advanceLayerPhase (v, sampleRate, lanes, count, signal, warp);
+        core.gather (v, sampleRate, lanes, foleyLanes, layers, count);
+        advanceLayerPhase (v, sampleRate, lanes, count, layers.signal, layers.warp);
         core.finish (v, lanes, count);
         if (foley)
         {
@@ -510,18 +439,17 @@ int TindrelVoiceEngine::renderSubVoiceRun (SubVoice& voice, float* out, int fram
     switch (voice.role)
     {
         case roleIndex (VoiceRole::Mass):
-            return renderRunOf<kSampleCore<renderPureSubSineCore>, kSweptBodyCore> (voice, sr, out, frames);
+            return renderRunOf<kPureSubSineCore, kSweptBodyCore> (voice, sr, out, frames);
         case roleIndex (VoiceRole::Snap):
-            return renderRunOf<kSampleCore<renderOpticalScratchCore>, kStruckBankCore> (voice, sr, out, frames);
+            return renderRunOf<kOpticalScratchCore, kStruckBankCore> (voice, sr, out, frames);
         case roleIndex (VoiceRole::Micro):
-            return renderRunOf<kSampleCore<renderDiracClickCore>, kTappedBankCore> (voice, sr, out, frames);
+            return renderRunOf<kDiracClickCore, kTappedBankCore> (voice, sr, out, frames);
         case roleIndex (VoiceRole::Resonator):
             // The waveguide models are never pure.
-            return isWaveguideModel (voice.model)
-                       ? renderRun<kWaveguideCore, false> (voice, sr, out, frames)
-                       : renderRunOf<kSampleCore<renderResonatorCore>, kBowedBarCore> (voice, sr, out, frames);
+            return isWaveguideModel (voice.model) ? renderRun<kWaveguideCore, false> (voice, sr, out, frames)
+                                                  : renderRunOf<kResonatorCore, kBowedBarCore> (voice, sr, out, frames);
         case roleIndex (VoiceRole::Friction):
-            return renderRunOf<kSampleCore<renderNeedleScratchCore>, kRubbedBankCore> (voice, sr, out, frames);
+            return renderRunOf<kNeedleScratchCore, kRubbedBankCore> (voice, sr, out, frames);
         case roleIndex (VoiceRole::Anomaly):
             return renderRunOf<kAnomalyCore, kAnomalyCore> (voice, sr, out, frames);
         default:
