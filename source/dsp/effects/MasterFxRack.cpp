@@ -87,26 +87,36 @@ template <bool withSculpt, bool withPunch>
 void MasterFxRack::runRecursions (float* left, float* right, int frames, const SculptFilter::Run& sculptRun,
                                   const PunchStage::Run& punchRun, float* punchGain) noexcept
 {
-    // One frame through the DC blocker and the sculpt filter before the next, so
-    // that their chains overlap; the punch followers, whose chain is short, measured
-    // faster in a loop of their own. The stages work on copies, which stay in
-    // registers: the run's arrays alias none of them.
+    // The DC blocker, then the sculpt filter's drive and its recursion, each
+    // across the run in turn: the drive holds no state and runs in vector lanes,
+    // which leaves the filter's frame loop only its own chain, beside which the
+    // punch followers of the frame it gives run. The stages work on copies,
+    // which stay in registers: the run's arrays alias none of them.
     DcBlocker dc = dcBlocker;
-    SculptFilter filter = sculpt;
     PunchStage punch = punchStage;
     for (int i = 0; i < frames; ++i)
     {
-        FloatLanes frame = dc.process (stereoFrame (left[i], right[i]));
-        if constexpr (withSculpt)
-            frame = filter.process (sculptRun, frame);
+        const FloatLanes frame = dc.process (stereoFrame (left[i], right[i]));
+        if constexpr (withPunch && !withSculpt)
+            punchGain[i] = punch.follow (punchRun, frame);
         left[i] = frame[0];
         right[i] = frame[1];
     }
-    if constexpr (withPunch)
-        for (int i = 0; i < frames; ++i)
-            punchGain[i] = punch.follow (punchRun, stereoFrame (left[i], right[i]));
     dcBlocker = dc;
-    sculpt = filter;
+    if constexpr (withSculpt)
+    {
+        SculptFilter::driveRun (sculptRun, left, right, frames);
+        SculptFilter filter = sculpt;
+        for (int i = 0; i < frames; ++i)
+        {
+            const FloatLanes frame = filter.process (sculptRun, stereoFrame (left[i], right[i]));
+            if constexpr (withPunch)
+                punchGain[i] = punch.follow (punchRun, frame);
+            left[i] = frame[0];
+            right[i] = frame[1];
+        }
+        sculpt = filter;
+    }
     punchStage = punch;
 }
 

@@ -34,11 +34,14 @@ public:
     // straight from the session, so all are clamped here.
     Run startRun (float cutoff, float resonance, float morph, float drive, float sampleRate) noexcept;
 
-    // One frame of both channels. Inlined into the rack's frame loop, so that
-    // its recursion runs side by side with the other master stages'.
-    [[gnu::always_inline]] FloatLanes process (const Run& run, FloatLanes frame) noexcept
+    // The drive into the filter across frames frames in place. It holds no
+    // state, so it runs across the whole run ahead of the recursion, in vector
+    // lanes, and leaves the frame loop only the filter's own chain.
+    static void driveRun (const Run& run, float* left, float* right, int frames) noexcept;
+
+    // One driven frame of both channels; inlined into the rack's frame loop.
+    [[gnu::always_inline]] FloatLanes process (const Run& run, FloatLanes vin) noexcept
     {
-        const FloatLanes vin = softClip (run.driveGain * frame) * run.makeUp;
         const auto out = tickTrapezoidalSvf (run.coefficients, vin, integrator1, integrator2);
         const FloatLanes band = 1.15f * out.band;
         const FloatLanes high = vin - run.k * out.band - out.low;
