@@ -37,15 +37,7 @@ namespace
                     delayR[i] = 40.0f + width * (1.0f - a);
                 }
             });
-        ChunkTaps tapsL, tapsR;
-        tapsForChunk (s, delayL, frames, tapsL);
-        tapsForChunk (s, delayR, frames, tapsR);
-        for (std::size_t i = 0; i < frames; ++i)
-        {
-            delayL[i] = s.readTap (s.bufferLeft, tapsL[i]);
-            delayR[i] = s.readTap (s.bufferRight, tapsR[i]);
-            s.advance();
-        }
+        readChunkTaps (s, delayL, delayR, frames, delayL, delayR);
         runVectorised (
             [&] [[gnu::always_inline]]
             {

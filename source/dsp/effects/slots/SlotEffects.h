@@ -101,6 +101,22 @@ inline void tapsForChunk (const SlotDSPState& s, const SlotChunkLane& delays, st
         });
 }
 
+// Reads each channel's line at its chunk of delays, frame after frame,
+// advancing the write position; the output lanes may be the delay lanes.
+inline void readChunkTaps (SlotDSPState& s, const SlotChunkLane& delaysLeft, const SlotChunkLane& delaysRight, std::size_t frames,
+                           SlotChunkLane& left, SlotChunkLane& right) noexcept
+{
+    ChunkTaps tapsL, tapsR;
+    tapsForChunk (s, delaysLeft, frames, tapsL);
+    tapsForChunk (s, delaysRight, frames, tapsR);
+    for (std::size_t i = 0; i < frames; ++i)
+    {
+        left[i] = s.readTap (s.bufferLeft, tapsL[i]);
+        right[i] = s.readTap (s.bufferRight, tapsR[i]);
+        s.advance();
+    }
+}
+
 // The first stage of a delay that reads behind its write, by less than the
 // line's length less a chunk, so that writing the chunk first changes no read:
 // each frame, non-finite as silence, goes into the lanes and the lines, the LFO

@@ -45,15 +45,7 @@ namespace
                     b[i] = delay[i] + 14.0f;
                 }
             });
-        ChunkTaps tapsL, tapsR;
-        tapsForChunk (s, delay, frames, tapsL);
-        tapsForChunk (s, b, frames, tapsR);
-        for (std::size_t i = 0; i < frames; ++i)
-        {
-            a[i] = s.readTap (s.bufferLeft, tapsL[i]);
-            b[i] = s.readTap (s.bufferRight, tapsR[i]);
-            s.advance();
-        }
+        readChunkTaps (s, delay, b, frames, a, b);
         runVectorised (
             [&] [[gnu::always_inline]]
             {
