@@ -4,11 +4,14 @@
 #include "VoiceTestSupport.h"
 
 #include "dsp/math/VectorDispatch.h"
+#include "dsp/voices/ChunkGather.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -128,6 +131,68 @@ namespace
                 whole = out;
             else
                 expectSameSamples (whole, out, "tone state in runs of " + std::to_string (runLength));
+        }
+    }
+
+    // A short and a long decay, and one whose tau changes at age 300.
+    constexpr std::array<float, 3> kFirstTaus = { 0.002f, 0.4f, 0.05f };
+    constexpr float kChangedTau = 0.01f;
+    constexpr int kTauChangeAge = 300;
+
+    float tauOf (std::size_t decay, int age)
+    {
+        return decay == 2 && age >= kTauChangeAge ? kChangedTau : kFirstTaus[decay];
+    }
+
+    void gatherDecays (VoiceSample& s, ChunkLanes& lanes, int i) noexcept
+    {
+        for (std::size_t decay = 0; decay < kFirstTaus.size(); ++decay)
+            lanes.core[decay][static_cast<std::size_t> (i)] = s.e (tauOf (decay, s.n));
+    }
+
+    // Each sample's decays, gathered in chunks of the given lengths, cycling.
+    std::vector<std::array<float, 3>> gatheredDecays (const std::vector<int>& chunkLengths, int samples)
+    {
+        auto voice = std::make_unique<SubVoice>();
+        ChunkLanes lanes{};
+        FoleyLanes foley{};
+        std::vector<std::array<float, 3>> values;
+        for (size_t c = 0; voice->age < samples; ++c)
+        {
+            const int count = std::min (chunkLengths[c % chunkLengths.size()], samples - voice->age);
+            gatherChunk<gatherDecays> (*voice, 48000.0f, lanes, foley, {}, count);
+            for (size_t at = 0; at < static_cast<size_t> (count); ++at)
+                values.push_back ({ lanes.core[0][at], lanes.core[1][at], lanes.core[2][at] });
+            voice->age += count;
+        }
+        return values;
+    }
+
+    // Chunks gather their decays ahead of their samples; a decay still follows
+    // its exponential, starts afresh where its tau changes, settles on exact
+    // zero without passing through subnormals, and reads the same however
+    // the chunks are cut.
+    TEST (VoiceRuns, DecaysFollowTheirExponentialToExactZeroHoweverChunksAreCut)
+    {
+        constexpr int samples = 12000; // past the short decay's cut to zero
+        const auto whole = gatheredDecays ({ kChunkFrames }, samples);
+        for (size_t decay = 0; decay < kFirstTaus.size(); ++decay)
+            for (int age = 0; age < samples; ++age)
+            {
+                const float value = whole[static_cast<size_t> (age)][decay];
+                const double exact = std::exp (-age / (48000.0 * tauOf (decay, age)));
+                ASSERT_NE (std::fpclassify (value), FP_SUBNORMAL) << "decay " << decay << " at age " << age;
+                if (exact > 1.0e-25)
+                    ASSERT_NEAR (value / exact, 1.0, 1.0e-6) << "decay " << decay << " at age " << age;
+                else if (exact < 1.0e-31)
+                    ASSERT_EQ (value, 0.0f) << "decay " << decay << " at age " << age;
+            }
+
+        for (const auto& lengths : std::vector<std::vector<int>>{ { 1 }, { 7, 64, 30 }, { 63, 64 } })
+        {
+            const auto cut = gatheredDecays (lengths, samples);
+            const auto [c, w] = std::mismatch (cut.begin(), cut.end(), whole.begin());
+            EXPECT_TRUE (c == cut.end()) << "chunks of " << lengths.front() << " differ at age " << (c - cut.begin());
         }
     }
 

@@ -43,11 +43,13 @@ template <auto gather>
 void gatherChunk (SubVoice& v, float sampleRate, ChunkLanes& lanes, FoleyLanes& foley, GatheredLayers layers, int count) noexcept
 {
     const std::int32_t startAge = v.age;
+    ChunkDecays decays;
+    beginChunkDecays (v, decays, count);
     for (int i = 0; i < count; ++i)
     {
         const auto at = static_cast<std::size_t> (i);
         v.age = startAge + i;
-        VoiceSample s (v, sampleRate);
+        VoiceSample s (v, sampleRate, decays, i);
         gather (s, lanes, i);
         if (layers.foley)
         {
@@ -62,8 +64,11 @@ void gatherChunk (SubVoice& v, float sampleRate, ChunkLanes& lanes, FoleyLanes& 
             lanes.ringPhase[at] = s.e (0.045f);
         lanes.pinkAfter[at] = v.pinkState;
         lanes.coreHeld[at] = v.holdValue;
+        if (decays.restartedRow >= 0)
+            followRestartedDecays (v, decays);
     }
     v.age = startAge;
+    endChunkDecays (v, decays);
 }
 
 } // namespace Tindrel

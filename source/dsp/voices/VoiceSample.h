@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "ChunkDecays.h"
 #include "SubVoice.h"
 
 namespace Tindrel
@@ -12,10 +13,10 @@ namespace Tindrel
 
 struct VoiceSample
 {
-    VoiceSample (SubVoice& subVoice, float sampleRate) noexcept
-        : voice (subVoice), sr (sampleRate), n (subVoice.age), t (static_cast<float> (subVoice.age) / sampleRate),
-          f (subVoice.frequency), M (subVoice.material), T (subVoice.tension), D (subVoice.decayTime), O (subVoice.tone),
-          S (subVoice.signalWeight), W (subVoice.warpWeight), V (subVoice.velocity)
+    VoiceSample (SubVoice& subVoice, float sampleRate, ChunkDecays& chunkDecays, int chunkRow) noexcept
+        : voice (subVoice), decays (chunkDecays), row (chunkRow), sr (sampleRate), n (subVoice.age),
+          t (static_cast<float> (subVoice.age) / sampleRate), f (subVoice.frequency), M (subVoice.material), T (subVoice.tension),
+          D (subVoice.decayTime), O (subVoice.tone), S (subVoice.signalWeight), W (subVoice.warpWeight), V (subVoice.velocity)
     {
         w = signedDraw (drawNext (voice.rng));
         auto& p = voice.pinkState;
@@ -35,31 +36,17 @@ struct VoiceSample
 
     // exp(-t / tau). The k-th call of a sample continues the k-th decay of the
     // previous sample when it asks for the same tau; a recipe asks for its
-    // decays in the same order every sample, so after the first sample this
-    // is one multiplication.
+    // decays in the same order every sample, so after the first sample the
+    // value is already in the chunk's decays.
     float e (float tau) const noexcept
     {
         if (nextDecay >= kMaxDecays)
             return flushToZero (static_cast<float> (std::exp (-static_cast<double> (n) / (sr * static_cast<double> (tau)))));
 
-        DecayState& d = voice.decays[static_cast<std::size_t> (nextDecay++)];
-        if (d.age == n - 1 && d.tau == tau)
-        {
-            d.value *= d.step;
-            // Far below anything audible: settles on exact zero instead of
-            // running into subnormal doubles.
-            if (d.value < 1.0e-30)
-                d.value = 0.0;
-        }
-        else
-        {
-            const double samplesPerTau = static_cast<double> (sr) * static_cast<double> (tau);
-            d.tau = tau;
-            d.value = std::exp (-static_cast<double> (n) / samplesPerTau);
-            d.step = std::exp (-1.0 / samplesPerTau);
-        }
-        d.age = n;
-        return flushToZero (static_cast<float> (d.value));
+        const auto slot = static_cast<std::size_t> (nextDecay++);
+        if (decays.taus[slot] == tau)
+            return static_cast<float> (decays.value (row, slot));
+        return restartDecay (voice, decays, slot, tau, row, sr);
     }
 
     float phaseStep (float hz) const noexcept { return kTwoPi * hz / sr; }
@@ -104,6 +91,8 @@ struct VoiceSample
     void takeX3() const noexcept { voice.rng = x3; }
 
     SubVoice& voice;
+    ChunkDecays& decays;
+    const int row; // this sample's place in the chunk
     const float sr;
     const int n;
     const float t;
