@@ -6,6 +6,11 @@
 #include <cmath>
 #include <cstdint>
 
+// The lane helpers below are always inlined, so no call passes their
+// eight-lane vectors and the plain path's calling convention for them never
+// applies.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
 namespace Tindrel
 {
 
@@ -24,68 +29,62 @@ namespace
     constexpr float kMinimumRatio = 0.5f;
     constexpr float kMinimumModeDecay = 0.014f;
 
-    // The bank's modes side by side in the lanes of four-lane vectors, the
-    // width both paths hold in one register: one vector for up to four modes,
-    // two for five; lanes past the modes in use stay zero.
-    constexpr int kModesPerVector = 4;
-    using ModeLanes = float __attribute__ ((vector_size (kModesPerVector * sizeof (float))));
-    using ModeMask = std::int32_t __attribute__ ((vector_size (kModesPerVector * sizeof (std::int32_t))));
+    // The bank's modes side by side in the lanes of one vector: four lanes
+    // for up to four modes, eight for five (one register under AVX2, two on
+    // the plain path); lanes past the modes in use stay zero.
+    using FourModes = float __attribute__ ((vector_size (4 * sizeof (float))));
+    using EightModes = float __attribute__ ((vector_size (8 * sizeof (float))));
 
-    template <std::size_t vectors>
-    using ModeVectors = std::array<ModeLanes, vectors>;
+    template <typename Lanes>
+    using MaskOf = decltype (Lanes{} < Lanes{});
 
-    template <std::size_t vectors>
-    constexpr int laneCount = std::min (static_cast<int> (vectors) * kModesPerVector, kNumModes);
+    template <typename Lanes>
+    constexpr int laneCount = std::min (static_cast<int> (sizeof (Lanes) / sizeof (float)), kNumModes);
 
-    template <std::size_t vectors>
-    [[gnu::always_inline]] inline float sumLanes (const ModeVectors<vectors>& z) noexcept
+    template <typename Lanes>
+    [[gnu::always_inline]] inline float sumLanes (Lanes z) noexcept
     {
-        float sum = z[0][0];
-        for (int k = 1; k < laneCount<vectors>; ++k)
-            sum += z[static_cast<std::size_t> (k / kModesPerVector)][k % kModesPerVector];
+        float sum = z[0];
+        for (int k = 1; k < laneCount<Lanes>; ++k)
+            sum += z[k];
         return sum;
     }
 
-    [[gnu::always_inline]] inline ModeLanes magnitude (ModeLanes x) noexcept
+    template <typename Lanes>
+    [[gnu::always_inline]] inline Lanes magnitude (Lanes x) noexcept
     {
-        const ModeMask magnitudeBits = ModeMask{} + 0x7fffffff;
-        return __builtin_bit_cast(ModeLanes, __builtin_bit_cast(ModeMask, x) & magnitudeBits);
+        const MaskOf<Lanes> magnitudeBits = MaskOf<Lanes>{} + 0x7fffffff;
+        return __builtin_bit_cast(Lanes, __builtin_bit_cast(MaskOf<Lanes>, x) & magnitudeBits);
     }
 
-    // The modes' coefficients and states side by side; lanes past the modes
-    // in use stay zero.
-    template <std::size_t vectors>
+    // The modes' coefficients and states side by side.
+    template <typename Lanes>
     struct ModeBank
     {
-        ModeVectors<vectors> a1{}, a2{}, b0{}, z1{}, z2{};
-        std::array<ModeMask, vectors> inUse{};
+        Lanes a1{}, a2{}, b0{}, z1{}, z2{};
+        MaskOf<Lanes> inUse{};
 
         ModeBank (const std::array<ModalFilter, kNumModes>& modes, int modeCount) noexcept
         {
-            for (int k = 0; k < std::min (modeCount, laneCount<vectors>); ++k)
+            for (int k = 0; k < std::min (modeCount, laneCount<Lanes>); ++k)
             {
                 const ModalFilter& mode = modes[static_cast<std::size_t> (k)];
-                const auto v = static_cast<std::size_t> (k / kModesPerVector);
-                const int lane = k % kModesPerVector;
-                a1[v][lane] = mode.a1;
-                a2[v][lane] = mode.a2;
-                b0[v][lane] = mode.b0;
-                z1[v][lane] = mode.z1;
-                z2[v][lane] = mode.z2;
-                inUse[v][lane] = -1;
+                a1[k] = mode.a1;
+                a2[k] = mode.a2;
+                b0[k] = mode.b0;
+                z1[k] = mode.z1;
+                z2[k] = mode.z2;
+                inUse[k] = -1;
             }
         }
 
-        void store (std::array<ModalFilter, kNumModes>& modes, int modeCount, const ModeVectors<vectors>& newer,
-                    const ModeVectors<vectors>& older) const noexcept
+        void store (std::array<ModalFilter, kNumModes>& modes, int modeCount, Lanes newer, Lanes older) const noexcept
         {
-            for (int k = 0; k < std::min (modeCount, laneCount<vectors>); ++k)
+            for (int k = 0; k < std::min (modeCount, laneCount<Lanes>); ++k)
             {
                 ModalFilter& mode = modes[static_cast<std::size_t> (k)];
-                const auto v = static_cast<std::size_t> (k / kModesPerVector);
-                const int lane = k % kModesPerVector;
-                mode.z1 = newer[v][lane];
-                mode.z2 = older[v][lane];
+                mode.z1 = newer[k];
+                mode.z2 = older[k];
             }
         }
     };
@@ -94,83 +93,76 @@ namespace
     // is applied to the next output rather than to the states before the
     // multiplications, so the recursion waits only on one multiply and one
     // subtraction a sample.
-    template <std::size_t vectors>
-    [[gnu::always_inline]] inline void runFlushingLanes (const ModeBank<vectors>& bank, const ChunkLane& input, ChunkLane& output,
-                                                         int frames, ModeVectors<vectors>& z1, ModeVectors<vectors>& z2) noexcept
+    template <typename Lanes>
+    [[gnu::always_inline]] inline void runFlushingLanes (const ModeBank<Lanes>& bank, const ChunkLane& input, ChunkLane& output,
+                                                         int frames, Lanes& z1, Lanes& z2) noexcept
     {
         // z1 is the state after each sample's flush and older the one before
         // it, y the last output before its flush, flushed whether the flush
         // cut it. Either state is cut to zero when flushed, so the older one
         // need not wait on the newest flush: that cut is in the select.
-        const ModeLanes silent{};
+        const Lanes silent{};
         z1 = bank.z1;
-        ModeVectors<vectors> y = z1, older = bank.z2;
-        std::array<ModeMask, vectors> flushed{};
+        Lanes y = z1, older = bank.z2;
+        MaskOf<Lanes> flushed{};
         for (int i = 0; i < frames; ++i)
         {
             const auto at = static_cast<std::size_t> (i);
-            for (std::size_t v = 0; v < vectors; ++v)
-            {
-                const ModeLanes driven = bank.b0[v] * input[at];
-                const ModeLanes next = flushed[v] ? driven : (driven - bank.a2[v] * older[v]) - bank.a1[v] * y[v];
-                flushed[v] = magnitude (next) + magnitude (z1[v]) < ModalFilter::flushLevel;
-                older[v] = z1[v];
-                z1[v] = flushed[v] ? silent : next;
-                y[v] = next;
-            }
-            output[at] = sumLanes<vectors> (z1);
+            const Lanes driven = bank.b0 * input[at];
+            const Lanes next = flushed ? driven : (driven - bank.a2 * older) - bank.a1 * y;
+            flushed = magnitude (next) + magnitude (z1) < ModalFilter::flushLevel;
+            older = z1;
+            z1 = flushed ? silent : next;
+            y = next;
+            output[at] = sumLanes (z1);
         }
-        for (std::size_t v = 0; v < vectors; ++v)
-            z2[v] = flushed[v] ? silent : older[v];
+        z2 = flushed ? silent : older;
     }
 
-    // The recursion without its flush, noting in each lane whether the flush
-    // would have cut it anywhere. Until the first cut both ring alike, so a
-    // chunk no mode comes near silence in gives the flushing run's states and
-    // sums exactly; the others are run again with the flush. Returns whether
-    // the chunk stands.
-    template <std::size_t vectors>
-    [[gnu::always_inline]] inline bool runUnflushedLanes (const ModeBank<vectors>& bank, const ChunkLane& input, ChunkLane& sums,
-                                                          int frames, ModeVectors<vectors>& z1, ModeVectors<vectors>& z2) noexcept
+    // The recursion without its flush, noting each lane's quietest output.
+    // The flush needs both states below its level, the newest output
+    // included, so until an output falls below it both ring alike: a chunk
+    // whose modes all stay above it gives the flushing run's states and sums
+    // exactly; the others are run again with the flush. Returns whether the
+    // chunk stands.
+    template <typename Lanes>
+    [[gnu::always_inline]] inline bool runUnflushedLanes (const ModeBank<Lanes>& bank, const ChunkLane& input, ChunkLane& sums,
+                                                          int frames, Lanes& z1, Lanes& z2) noexcept
     {
         z1 = bank.z1;
         z2 = bank.z2;
-        std::array<ModeMask, vectors> nearSilent{};
+        Lanes quietest = Lanes{} + ModalFilter::flushLevel;
         for (int i = 0; i < frames; ++i)
         {
             const auto at = static_cast<std::size_t> (i);
-            for (std::size_t v = 0; v < vectors; ++v)
-            {
-                const ModeLanes next = (bank.b0[v] * input[at] - bank.a2[v] * z2[v]) - bank.a1[v] * z1[v];
-                nearSilent[v] |= magnitude (next) + magnitude (z1[v]) < ModalFilter::flushLevel;
-                z2[v] = z1[v];
-                z1[v] = next;
-            }
-            sums[at] = sumLanes<vectors> (z1);
+            const Lanes next = (bank.b0 * input[at] - bank.a2 * z2) - bank.a1 * z1;
+            const Lanes size = magnitude (next);
+            quietest = size < quietest ? size : quietest;
+            z2 = z1;
+            z1 = next;
+            sums[at] = sumLanes (z1);
         }
 
-        ModeMask cut{};
-        for (std::size_t v = 0; v < vectors; ++v)
-            cut |= nearSilent[v] & bank.inUse[v];
-        for (int lane = 0; lane < kModesPerVector; ++lane)
+        const MaskOf<Lanes> cut = (quietest < ModalFilter::flushLevel) & bank.inUse;
+        for (int lane = 0; lane < laneCount<Lanes>; ++lane)
             if (cut[lane] != 0)
                 return false;
         return true;
     }
 
-    template <std::size_t vectors>
+    template <typename Lanes>
     [[gnu::always_inline]] inline void runModeLanes (std::array<ModalFilter, kNumModes>& modes, int modeCount,
                                                      const ChunkLane& input, ChunkLane& output, int frames) noexcept
     {
-        const ModeBank<vectors> bank (modes, modeCount);
-        ModeVectors<vectors> z1, z2;
+        const ModeBank<Lanes> bank (modes, modeCount);
+        Lanes z1, z2;
         // The sums apart from the output, which may be the input the flushing
         // run needs again.
         ChunkLane sums;
-        if (runUnflushedLanes<vectors> (bank, input, sums, frames, z1, z2))
+        if (runUnflushedLanes<Lanes> (bank, input, sums, frames, z1, z2))
             std::copy_n (sums.begin(), frames, output.begin());
         else
-            runFlushingLanes<vectors> (bank, input, output, frames, z1, z2);
+            runFlushingLanes<Lanes> (bank, input, output, frames, z1, z2);
         bank.store (modes, modeCount, z1, z2);
     }
 } // namespace
@@ -185,10 +177,10 @@ void runModalBank (SubVoice& voice, const ChunkLane& input, ChunkLane& output, i
             output[at] = ringModes (voice.modes, input[at], modeCount);
         return;
     }
-    if (modeCount <= kModesPerVector)
-        runVectorised ([&] [[gnu::always_inline]] { runModeLanes<1> (voice.modes, modeCount, input, output, frames); });
+    if (modeCount <= laneCount<FourModes>)
+        runVectorised ([&] [[gnu::always_inline]] { runModeLanes<FourModes> (voice.modes, modeCount, input, output, frames); });
     else
-        runVectorised ([&] [[gnu::always_inline]] { runModeLanes<2> (voice.modes, modeCount, input, output, frames); });
+        runVectorised ([&] [[gnu::always_inline]] { runModeLanes<EightModes> (voice.modes, modeCount, input, output, frames); });
 }
 
 void TindrelVoiceEngine::configureModalBank (SubVoice& voice, float frequency, float material, float tension, float warp,
