@@ -149,12 +149,24 @@ namespace
         }
     }
 
+    // The rumble works chunks of one sample. There a stage is inlined with
+    // its one sample instead: straight-line code, with no vector path to
+    // pick and no loop to set up.
+    template <typename Stage>
+    [[gnu::always_inline]] inline void runSweptStage (Stage&& stage, std::size_t frames) noexcept
+    {
+        if (frames == 1)
+            stage (std::size_t{ 1 });
+        else
+            runVectorised ([&] [[gnu::always_inline]] { stage (frames); });
+    }
+
     void finishSweptBody (SubVoice& v, ChunkLanes& lanes, int count) noexcept
     {
         const auto frames = static_cast<std::size_t> (count);
         ChunkLane& out = lanes.value;
         const std::int32_t startAge = v.age;
-        runVectorised ([&] [[gnu::always_inline]] { startSweptBody (v, lanes, frames); });
+        runSweptStage ([&] [[gnu::always_inline]] (std::size_t n) { startSweptBody (v, lanes, n); }, frames);
         if (startAge == 0)
             out[0] = 0.48f * lanes.core[4][0] * lanes.core[5][0] + 1.1f; // the hit's first sample kicks the shell
 
@@ -174,7 +186,7 @@ namespace
         }
 
         runModalBank (v, out, out, count, 3); // the drive becomes the shell
-        runVectorised ([&] [[gnu::always_inline]] { mixSweptBody (v, lanes, frames); });
+        runSweptStage ([&] [[gnu::always_inline]] (std::size_t n) { mixSweptBody (v, lanes, n); }, frames);
     }
 } // namespace
 
