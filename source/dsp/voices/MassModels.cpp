@@ -1,3 +1,4 @@
+#include "ModalLanes.h"
 #include "VoiceModelIndex.h"
 #include "VoiceModels.h"
 #include "dsp/math/VectorDispatch.h"
@@ -32,6 +33,8 @@ namespace
                 return { 0.04f * (1.0f - tension) + 0.015f, 1.0f };
         }
     }
+
+    constexpr int kShellModes = 3;
 
     // exp(u) for u below 0.05, to float precision.
     float smallExp (float u) noexcept
@@ -71,11 +74,12 @@ namespace
         harmonicDecay[at] = s.e (std::max (0.25f * s.D, 0.018f));
     }
 
-    // The body's pitch falls with the sweep; both phases turn from it. The
-    // passes of a finish run inside one vector path's body and keep their
-    // constants in locals: stores to lanes reached through references might
-    // overwrite a captured constant, and the run-time checks for that would
-    // outnumber what the vectoriser allows.
+    // The body's pitch falls with the sweep; both phases turn from it, and
+    // the shell rings from its drive in the same loop. The passes of a finish
+    // run inside one vector path's body and keep their constants in locals:
+    // stores to lanes reached through references might overwrite a captured
+    // constant, and the run-time checks for that would outnumber what the
+    // vectoriser allows.
     [[gnu::always_inline]] inline void turnSweptPhases (SubVoice& v, ChunkLanes& lanes, std::size_t frames) noexcept
     {
         const float sampleRate = lanes.sampleRate;
@@ -104,21 +108,36 @@ namespace
             phase[at] = kTwoPi * bodyFrequency / sampleRate;
             phase2[at] = kTwoPi * (bodyFrequency * modulatorRatio) / sampleRate;
         }
-        turnCorePhases (v, phase, phase2, static_cast<int> (frames), true);
+
+        const auto count = static_cast<int> (frames);
+        if (count < kShortestLaneChunk)
+        {
+            turnCorePhases (v, phase, phase2, count, true);
+            return;
+        }
+        const ChunkLane& drive = lanes.value;
+        ChunkLane& shell = lanes.core[8];
+        UnflushedModes<FourModes> ringing (v.modes, kShellModes);
+        turnCorePhases (v, phase, phase2, count, true,
+                        [&] [[gnu::always_inline]] (std::size_t at) { shell[at] = ringing.ring (drive[at]); });
+        settleModes (v.modes, kShellModes, ringing, drive, shell, shell, count);
     }
 
-    // The modulated sine into the x lane and the shell's drive into the value lane.
+    // The shell's drive into the value lane, the rung shell into its own lane
+    // and the modulated sine into the x lane.
     [[gnu::always_inline]] inline void startSweptBody (SubVoice& v, ChunkLanes& lanes, std::size_t frames) noexcept
     {
         auto [amp, phase, phase2, modulatorDecay, pink, driveDecay] = coreLanes<6> (lanes);
         ChunkLane& x = lanes.core[7];
-        ChunkLane& out = lanes.value;
+        ChunkLane& drive = lanes.value;
         const float modIndex = 3.06f * (0.65f * v.warpWeight + 0.35f * v.material) + 0.14f;
+        for (std::size_t at = 0; at < frames; ++at)
+            drive[at] = 0.48f * pink[at] * driveDecay[at] + 0.0f;
+        if (v.age == 0)
+            drive[0] = 0.48f * pink[0] * driveDecay[0] + 1.1f; // the hit's first sample kicks the shell
         turnSweptPhases (v, lanes, frames);
         for (std::size_t at = 0; at < frames; ++at)
             x[at] = fastSin (fastSin (phase2[at]) * modulatorDecay[at] * modIndex + phase[at]);
-        for (std::size_t at = 0; at < frames; ++at)
-            out[at] = 0.48f * pink[at] * driveDecay[at] + 0.0f;
     }
 
     // The folded body, its harmonic and the shell, blended towards the clean sine.
@@ -127,6 +146,7 @@ namespace
         auto [amp, phase] = coreLanes<2> (lanes);
         const ChunkLane& harmonicDecay = lanes.core[6];
         ChunkLane& x = lanes.core[7];
+        const ChunkLane& shell = lanes.core[8];
         ChunkLane& out = lanes.value;
         const float O = v.tone, S = v.signalWeight, W = v.warpWeight;
         const std::int32_t startAge = v.age;
@@ -139,7 +159,7 @@ namespace
         for (std::size_t at = 0; at < frames; ++at)
         {
             const float harmonic = harmonicDecay[at] * 0.22f * fastSin (2.0f * phase[at]);
-            const float body = ((harmonic + x[at]) * amp[at] * 0.88f + (0.65f * O + 0.35f) * out[at] * shellGain) * 1.12f;
+            const float body = ((harmonic + x[at]) * amp[at] * 0.88f + (0.65f * O + 0.35f) * shell[at] * shellGain) * 1.12f;
             // The ramp over the first ten samples, worked without a branch:
             // from the tenth sample on it is zero or below.
             const auto n = static_cast<float> (startAge + static_cast<std::int32_t> (at));
@@ -164,11 +184,10 @@ namespace
     void finishSweptBody (SubVoice& v, ChunkLanes& lanes, int count) noexcept
     {
         const auto frames = static_cast<std::size_t> (count);
-        ChunkLane& out = lanes.value;
-        const std::int32_t startAge = v.age;
         runSweptStage ([&] [[gnu::always_inline]] (std::size_t n) { startSweptBody (v, lanes, n); }, frames);
-        if (startAge == 0)
-            out[0] = 0.48f * lanes.core[4][0] * lanes.core[5][0] + 1.1f; // the hit's first sample kicks the shell
+        // A chunk too short for the shell's lanes rings it on its own.
+        if (count < kShortestLaneChunk)
+            runModalBank (v, lanes.value, lanes.core[8], count, kShellModes);
 
         if (v.model == MassModel::TectonicRumble)
         {
@@ -185,7 +204,6 @@ namespace
             v.toneState = state;
         }
 
-        runModalBank (v, out, out, count, 3); // the drive becomes the shell
         runSweptStage ([&] [[gnu::always_inline]] (std::size_t n) { mixSweptBody (v, lanes, n); }, frames);
     }
 } // namespace

@@ -41,9 +41,7 @@ namespace
 
 void runModalBank (SubVoice& voice, const ChunkLane& input, ChunkLane& output, int frames, int modeCount) noexcept
 {
-    // Loading the lanes costs more than it saves on the shortest chunks.
-    constexpr int shortestLaneChunk = 4;
-    if (frames < shortestLaneChunk)
+    if (frames < kShortestLaneChunk)
     {
         for (std::size_t at = 0; at < static_cast<std::size_t> (frames); ++at)
             output[at] = ringModes (voice.modes, input[at], modeCount);

@@ -17,6 +17,9 @@
 namespace Tindrel
 {
 
+// Loading the lanes costs more than it saves on chunks shorter than this.
+constexpr int kShortestLaneChunk = 4;
+
 // The bank's modes side by side in the lanes of one vector: four lanes
 // for up to four modes, eight for five (one register under AVX2, two on
 // the plain path); lanes past the modes in use stay zero.
