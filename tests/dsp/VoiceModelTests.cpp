@@ -1,6 +1,7 @@
 #include "VoiceTestSupport.h"
 
 #include "dsp/math/VectorDispatch.h"
+#include "dsp/voices/ModalLanes.h"
 #include "dsp/voices/VoiceChunk.h"
 #include "dsp/voices/VoiceModelIndex.h"
 
@@ -190,8 +191,19 @@ namespace
         EXPECT_EQ (filter.z2, 0.0f);
     }
 
+    // As a finish rings its shell beside another recursion: the sums lane
+    // becomes the output, rung again in place where a mode came near silence.
+    void ringIntoSums (SubVoice& voice, const ChunkLane& input, ChunkLane& sums, int frames, int modeCount)
+    {
+        UnflushedModes<EightModes> ringing (voice.modes, modeCount);
+        for (std::size_t at = 0; at < static_cast<std::size_t> (frames); ++at)
+            sums[at] = ringing.ring (input[at]);
+        settleModes (voice.modes, modeCount, ringing, input, sums, sums, frames);
+    }
+
     // The bank works its modes side by side; each must still ring and flush as
-    // it would alone, whatever the chunk cuts and on either vector path.
+    // it would alone, whatever the chunk cuts, on either vector path and rung
+    // either way.
     TEST (VoiceModels, ModalBankRingsEachModeAsAloneDownToExactZero)
     {
         constexpr float frequencies[kNumModes] = { 40.0f, 95.0f, 310.0f, 1800.0f, 9000.0f };
@@ -199,35 +211,39 @@ namespace
         constexpr int cuts[] = { 64, 1, 37, 2 };
         for (const VectorPath path : { VectorPath::Baseline, bestVectorPath() })
             for (const int modeCount : { 3, 5 })
-            {
-                chooseVectorPath (path);
-                SubVoice voice;
-                for (int k = 0; k < kNumModes; ++k)
-                    voice.modes[k].configure (frequencies[k], decays[k], 1.0f, 48000.0f, true);
-                auto alone = voice.modes;
-
-                ChunkLane input{}, output{};
-                input[0] = 1.0f;
-                bool ringing = true;
-                for (int chunk = 0; ringing; ++chunk)
+                for (const bool intoSums : { false, true })
                 {
-                    ASSERT_LT (chunk, 200'000) << "never rang down";
-                    const int frames = cuts[chunk % std::size (cuts)];
-                    runModalBank (voice, input, output, frames, modeCount);
-                    for (int i = 0; i < frames; ++i)
-                        ASSERT_EQ (output[i], ringModes (alone, input[i], modeCount))
-                            << "chunk " << chunk << " sample " << i << " of " << modeCount;
-                    input[0] = 0.0f;
-                    ringing = false;
-                    for (int k = 0; k < modeCount; ++k)
+                    chooseVectorPath (path);
+                    SubVoice voice;
+                    for (int k = 0; k < kNumModes; ++k)
+                        voice.modes[k].configure (frequencies[k], decays[k], 1.0f, 48000.0f, true);
+                    auto alone = voice.modes;
+
+                    ChunkLane input{}, output{};
+                    input[0] = 1.0f;
+                    bool ringing = true;
+                    for (int chunk = 0; ringing; ++chunk)
                     {
-                        ASSERT_FALSE (isSubnormal (voice.modes[k].z1) || isSubnormal (voice.modes[k].z2));
-                        ringing = ringing || voice.modes[k].z1 != 0.0f || voice.modes[k].z2 != 0.0f;
+                        ASSERT_LT (chunk, 200'000) << "never rang down";
+                        const int frames = cuts[chunk % std::size (cuts)];
+                        if (intoSums)
+                            ringIntoSums (voice, input, output, frames, modeCount);
+                        else
+                            runModalBank (voice, input, output, frames, modeCount);
+                        for (int i = 0; i < frames; ++i)
+                            ASSERT_EQ (output[i], ringModes (alone, input[i], modeCount))
+                                << "chunk " << chunk << " sample " << i << " of " << modeCount;
+                        input[0] = 0.0f;
+                        ringing = false;
+                        for (int k = 0; k < modeCount; ++k)
+                        {
+                            ASSERT_FALSE (isSubnormal (voice.modes[k].z1) || isSubnormal (voice.modes[k].z2));
+                            ringing = ringing || voice.modes[k].z1 != 0.0f || voice.modes[k].z2 != 0.0f;
+                        }
                     }
+                    for (int k = modeCount; k < kNumModes; ++k)
+                        EXPECT_EQ (voice.modes[k].z1, 0.0f) << "an unused mode moved";
                 }
-                for (int k = modeCount; k < kNumModes; ++k)
-                    EXPECT_EQ (voice.modes[k].z1, 0.0f) << "an unused mode moved";
-            }
         chooseVectorPath (bestVectorPath());
     }
 

@@ -1,3 +1,4 @@
+#include "ModalLanes.h"
 #include "VoiceModelIndex.h"
 #include "VoiceModels.h"
 #include "dsp/math/VectorDispatch.h"
@@ -32,6 +33,8 @@ namespace
                 return { 0.04f * (1.0f - tension) + 0.015f, 1.0f };
         }
     }
+
+    constexpr int kShellModes = 3;
 
     // exp(u) for u below 0.05, to float precision.
     float smallExp (float u) noexcept
@@ -71,8 +74,13 @@ namespace
         harmonicDecay[at] = s.e (std::max (0.25f * s.D, 0.018f));
     }
 
-    // The body's pitch falls with the sweep; both phases turn from it.
-    void turnSweptPhases (SubVoice& v, ChunkLanes& lanes, int count) noexcept
+    // The body's pitch falls with the sweep; both phases turn from it, and
+    // the shell rings from its drive in the same loop. The passes of a finish
+    // run inside one vector path's body and keep their constants in locals:
+    // stores to lanes reached through references might overwrite a captured
+    // constant, and the run-time checks for that would outnumber what the
+    // vectoriser allows.
+    [[gnu::always_inline]] inline void turnSweptPhases (SubVoice& v, ChunkLanes& lanes, std::size_t frames) noexcept
     {
         const float sampleRate = lanes.sampleRate;
         auto [amp, phase, phase2] = coreLanes<3> (lanes);
@@ -83,55 +91,112 @@ namespace
         const float sweepDepth = depth * sweep.depthFactor;
         const float modulatorRatio =
             model == MassModel::TectonicRumble ? 1.27f : 1.5f + 1.218f * (0.6f * v.material + 0.4f * v.warpWeight);
-        const bool wobbles = model == MassModel::RubberMembrane;
         const std::int32_t startAge = v.age;
 
-        runVectorised (
-            [&] [[gnu::always_inline]]
+        // The phase lane holds the body's frequency, then its step.
+        for (std::size_t at = 0; at < frames; ++at)
+            phase[at] = f * (1.0f + sweepDepth * phase[at]);
+        if (model == MassModel::RubberMembrane)
+            for (std::size_t at = 0; at < frames; ++at)
             {
-                for (int i = 0; i < count; ++i)
-                {
-                    const auto at = static_cast<std::size_t> (i);
-                    float bodyFrequency = f * (1.0f + sweepDepth * phase[at]);
-                    if (wobbles)
-                    {
-                        const float t = static_cast<float> (startAge + i) / sampleRate;
-                        bodyFrequency *= 1.0f + fastSin (28.0f * t) * 0.14f * T * amp[at];
-                    }
-                    phase[at] = kTwoPi * bodyFrequency / sampleRate;
-                    phase2[at] = kTwoPi * (bodyFrequency * modulatorRatio) / sampleRate;
-                }
-            });
-        turnCorePhases (v, phase, phase2, count, true);
+                const float t = static_cast<float> (startAge + static_cast<std::int32_t> (at)) / sampleRate;
+                phase[at] *= 1.0f + fastSin (28.0f * t) * 0.14f * T * amp[at];
+            }
+        for (std::size_t at = 0; at < frames; ++at)
+        {
+            const float bodyFrequency = phase[at];
+            phase[at] = kTwoPi * bodyFrequency / sampleRate;
+            phase2[at] = kTwoPi * (bodyFrequency * modulatorRatio) / sampleRate;
+        }
+
+        const auto count = static_cast<int> (frames);
+        if (count < kShortestLaneChunk)
+        {
+            turnCorePhases (v, phase, phase2, count, true);
+            return;
+        }
+        const ChunkLane& drive = lanes.value;
+        ChunkLane& shell = lanes.core[8];
+        UnflushedModes<FourModes> ringing (v.modes, kShellModes);
+        turnCorePhases (v, phase, phase2, count, true,
+                        [&] [[gnu::always_inline]] (std::size_t at) { shell[at] = ringing.ring (drive[at]); });
+        settleModes (v.modes, kShellModes, ringing, drive, shell, shell, count);
+    }
+
+    // The shell's drive into the value lane, the rung shell into its own lane
+    // and the modulated sine into the x lane.
+    [[gnu::always_inline]] inline void startSweptBody (SubVoice& v, ChunkLanes& lanes, std::size_t frames) noexcept
+    {
+        auto [amp, phase, phase2, modulatorDecay, pink, driveDecay] = coreLanes<6> (lanes);
+        ChunkLane& x = lanes.core[7];
+        ChunkLane& drive = lanes.value;
+        const float modIndex = 3.06f * (0.65f * v.warpWeight + 0.35f * v.material) + 0.14f;
+        for (std::size_t at = 0; at < frames; ++at)
+            drive[at] = 0.48f * pink[at] * driveDecay[at] + 0.0f;
+        if (v.age == 0)
+            drive[0] = 0.48f * pink[0] * driveDecay[0] + 1.1f; // the hit's first sample kicks the shell
+        turnSweptPhases (v, lanes, frames);
+        for (std::size_t at = 0; at < frames; ++at)
+            x[at] = fastSin (fastSin (phase2[at]) * modulatorDecay[at] * modIndex + phase[at]);
+    }
+
+    // The folded body, its harmonic and the shell, blended towards the clean sine.
+    [[gnu::always_inline]] inline void mixSweptBody (const SubVoice& v, ChunkLanes& lanes, std::size_t frames) noexcept
+    {
+        auto [amp, phase] = coreLanes<2> (lanes);
+        const ChunkLane& harmonicDecay = lanes.core[6];
+        ChunkLane& x = lanes.core[7];
+        const ChunkLane& shell = lanes.core[8];
+        ChunkLane& out = lanes.value;
+        const float O = v.tone, S = v.signalWeight, W = v.warpWeight;
+        const std::int32_t startAge = v.age;
+        const float shellGain = v.model == MassModel::HollowSub || v.model == MassModel::ChestThump ? 0.58f : 0.32f;
+
+        if (W > 0.18f)
+            for (std::size_t at = 0; at < frames; ++at)
+                x[at] = fastSin ((1.0f + 3.6f * (W - 0.18f) * amp[at]) * x[at]);
+
+        for (std::size_t at = 0; at < frames; ++at)
+        {
+            const float harmonic = harmonicDecay[at] * 0.22f * fastSin (2.0f * phase[at]);
+            const float body = ((harmonic + x[at]) * amp[at] * 0.88f + (0.65f * O + 0.35f) * shell[at] * shellGain) * 1.12f;
+            // The ramp over the first ten samples, worked without a branch:
+            // from the tenth sample on it is zero or below.
+            const auto n = static_cast<float> (startAge + static_cast<std::int32_t> (at));
+            const float click = std::max (0.42f * (1.0f - n / 10.0f), 0.0f);
+            const float clean = 0.94f * amp[at] * fastSin (phase[at]) + O * click;
+            out[at] = body + 0.82f * S * (clean - body);
+        }
+    }
+
+    // The rumble works chunks of one sample. There a stage is inlined with
+    // its one sample instead: straight-line code, with no vector path to
+    // pick and no loop to set up.
+    template <typename Stage>
+    [[gnu::always_inline]] inline void runSweptStage (Stage&& stage, std::size_t frames) noexcept
+    {
+        if (frames == 1)
+            stage (std::size_t{ 1 });
+        else
+            runVectorised ([&] [[gnu::always_inline]] { stage (frames); });
     }
 
     void finishSweptBody (SubVoice& v, ChunkLanes& lanes, int count) noexcept
     {
-        auto [amp, phase, phase2, modulatorDecay, pink, driveDecay, harmonicDecay] = coreLanes<7> (lanes);
-        ChunkLane& x = lanes.core[7];
-        ChunkLane& out = lanes.value;
-        const int model = v.model;
-        const float M = v.material, O = v.tone, S = v.signalWeight, W = v.warpWeight;
-        const std::int32_t startAge = v.age;
-        const float modIndex = 3.06f * (0.65f * W + 0.35f * M) + 0.14f;
-        turnSweptPhases (v, lanes, count);
+        const auto frames = static_cast<std::size_t> (count);
+        runSweptStage ([&] [[gnu::always_inline]] (std::size_t n) { startSweptBody (v, lanes, n); }, frames);
+        // A chunk too short for the shell's lanes rings it on its own.
+        if (count < kShortestLaneChunk)
+            runModalBank (v, lanes.value, lanes.core[8], count, kShellModes);
 
-        runVectorised (
-            [&] [[gnu::always_inline]]
-            {
-                for (int i = 0; i < count; ++i)
-                {
-                    const auto at = static_cast<std::size_t> (i);
-                    x[at] = fastSin (fastSin (phase2[at]) * modulatorDecay[at] * modIndex + phase[at]);
-                    out[at] = 0.48f * pink[at] * driveDecay[at] + (startAge + i == 0 ? 1.1f : 0.0f);
-                }
-            });
-
-        if (model == MassModel::TectonicRumble)
+        if (v.model == MassModel::TectonicRumble)
         {
             // Shares the output stage's tone state on purpose: the rumble's low-pass feeds the tone filter.
+            const ChunkLane& pink = lanes.core[4];
+            ChunkLane& x = lanes.core[7];
+            const float M = v.material;
             float state = v.toneState;
-            for (std::size_t at = 0; at < static_cast<std::size_t> (count); ++at)
+            for (std::size_t at = 0; at < frames; ++at)
             {
                 state = flushToZero (state + (2.2f * pink[at] - state) * 0.06f);
                 x[at] = 0.72f * x[at] + (0.6f * M + 0.4f) * 0.85f * state;
@@ -139,28 +204,7 @@ namespace
             v.toneState = state;
         }
 
-        runModalBank (v, out, out, count, 3); // the drive becomes the shell
-
-        const bool folded = W > 0.18f;
-        const float shellGain = model == MassModel::HollowSub || model == MassModel::ChestThump ? 0.58f : 0.32f;
-        runVectorised (
-            [&] [[gnu::always_inline]]
-            {
-                for (int i = 0; i < count; ++i)
-                {
-                    const auto at = static_cast<std::size_t> (i);
-                    const float harmonic = harmonicDecay[at] * 0.22f * fastSin (2.0f * phase[at]);
-                    float body = x[at];
-                    if (folded)
-                        body = fastSin ((1.0f + 3.6f * (W - 0.18f) * amp[at]) * body);
-
-                    body = ((harmonic + body) * amp[at] * 0.88f + (0.65f * O + 0.35f) * out[at] * shellGain) * 1.12f;
-                    const std::int32_t n = startAge + i;
-                    const float click = n < 10 ? 0.42f * (1.0f - static_cast<float> (n) / 10.0f) : 0.0f;
-                    const float clean = 0.94f * amp[at] * fastSin (phase[at]) + O * click;
-                    out[at] = body + 0.82f * S * (clean - body);
-                }
-            });
+        runSweptStage ([&] [[gnu::always_inline]] (std::size_t n) { mixSweptBody (v, lanes, n); }, frames);
     }
 } // namespace
 

@@ -1,3 +1,4 @@
+#include "ModalLanes.h"
 #include "VoiceModelIndex.h"
 #include "VoiceModels.h"
 #include "Waveguide.h"
@@ -188,8 +189,11 @@ namespace
     }
 
     // The loop, a block of reads at a time: only the allpass and the loop
-    // filter wait on the sample before; the clip and the write run across the block.
-    [[gnu::always_inline]] inline void runWaveguideLoop (SubVoice& v, ChunkLanes& lanes, int count) noexcept
+    // filter wait on the sample before; the clip and the write run across the
+    // block. alongside(at) works another recursion's sample at in the same loop.
+    template <typename Alongside>
+    [[gnu::always_inline]] inline void runWaveguideLoop (SubVoice& v, ChunkLanes& lanes, int count,
+                                                         Alongside&& alongside) noexcept
     {
         auto [injection, loopOut, loopLength, glassPhase, glassDecay, phase2, toneDecay, time, loopFilter] = coreLanes<9> (lanes);
         const int model = v.model;
@@ -221,6 +225,7 @@ namespace
                               }
                               filterState = flushToZero (filterHold * filterState + loopCoefficient * x);
                               loopFilter[at] = filterState;
+                              alongside (at);
                           }
                           if (clipped)
                           {
@@ -239,17 +244,21 @@ namespace
 
     void finishWaveguide (SubVoice& v, ChunkLanes& lanes, int count) noexcept
     {
+        // The strike becomes the shell, rung beside the loop's filter.
         runVectorised (
             [&] [[gnu::always_inline]]
             {
                 prepareWaveguideChunk (v, lanes, count);
-                runWaveguideLoop (v, lanes, count);
+                const ChunkLane& strike = lanes.value;
+                ChunkLane& shell = lanes.core[9];
+                UnflushedModes<EightModes> ringing (v.modes, kNumModes);
+                runWaveguideLoop (v, lanes, count,
+                                  [&] [[gnu::always_inline]] (std::size_t at) { shell[at] = ringing.ring (strike[at]); });
+                settleModes (v.modes, kNumModes, ringing, strike, shell, shell, count);
             });
 
-        runModalBank (v, lanes.value, lanes.value, count, 5); // the strike becomes the shell
-
-        auto [injection, loopOut, loopLength, glassPartial, glassDecay, phase2, toneDecay, attack, loopFilter] =
-            coreLanes<9> (lanes);
+        auto [injection, loopOut, loopLength, glassPartial, glassDecay, phase2, toneDecay, attack, loopFilter, shell] =
+            coreLanes<10> (lanes);
         ChunkLane& out = lanes.value;
         const float S = v.signalWeight;
         const float k = bodyMixWeight (v.model);
@@ -258,7 +267,7 @@ namespace
             {
                 for (std::size_t at = 0; at < static_cast<std::size_t> (count); ++at)
                 {
-                    const float body = (0.92f * k * loopFilter[at] + (1.0f - 0.35f * k) * out[at] + glassPartial[at]) * 0.98f;
+                    const float body = (0.92f * k * loopFilter[at] + (1.0f - 0.35f * k) * shell[at] + glassPartial[at]) * 0.98f;
                     const float tone = 0.84f * toneDecay[at] * attack[at] * fastSin (phase2[at]);
                     out[at] = body + 0.86f * S * (tone - body);
                 }

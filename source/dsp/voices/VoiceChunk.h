@@ -59,9 +59,18 @@ auto coreLanes (ChunkLanes& lanes) noexcept
     (std::make_index_sequence<count>{});
 }
 
+struct NothingAlongside
+{
+    void operator() (std::size_t) const noexcept {}
+};
+
 // Turns the core's phase (and its second phase, if asked) by each sample's
 // step in the lanes, and leaves each sample's phase there in its place.
-inline void turnCorePhases (SubVoice& v, ChunkLane& steps, ChunkLane& secondSteps, int count, bool second) noexcept
+// alongside(at) works another recursion's sample at in the same loop, so that
+// neither waits idle on the other.
+template <typename Alongside = NothingAlongside>
+[[gnu::always_inline]] inline void turnCorePhases (SubVoice& v, ChunkLane& steps, ChunkLane& secondSteps, int count, bool second,
+                                                   Alongside&& alongside = {}) noexcept
 {
     float phase = v.phase, phase2 = v.phase2;
     for (std::size_t at = 0; at < static_cast<std::size_t> (count); ++at)
@@ -69,6 +78,7 @@ inline void turnCorePhases (SubVoice& v, ChunkLane& steps, ChunkLane& secondStep
         phase = steps[at] = wrapPhase (phase + steps[at]);
         if (second)
             phase2 = secondSteps[at] = wrapPhase (phase2 + secondSteps[at]);
+        alongside (at);
     }
     v.phase = phase;
     v.phase2 = phase2;
