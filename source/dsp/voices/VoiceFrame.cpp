@@ -200,8 +200,13 @@ namespace
     {
         constexpr float kRadiansPerStep = static_cast<float> (6.28318530717958647692 / kStepsPerTurn);
         const bool warp = plan.warp != WarpKind::None;
-        std::array<std::uint32_t, kChunkFrames> ringSteps, signalPhases, ringPhases;
+        // Each sample's signal phase is the chunk's start, its own signal
+        // steps and the ring steps of the samples before it, so only the ring
+        // steps are summed one sample after another.
+        std::array<std::uint32_t, kChunkFrames> ringSteps, ringBefore;
+        std::uint32_t ringSum = 0;
         if (warp)
+        {
             runAcross (frames,
                        [&] [[gnu::always_inline]]
                        {
@@ -210,41 +215,39 @@ namespace
                                ringSteps[at] = static_cast<std::uint32_t> (
                                    static_cast<std::int32_t> (ringFrequency (plan, lanes.ringPhase[at]) * plan.stepsPerHz));
                        });
-
-        std::uint32_t phase = v.layerSteps;
-        if (warp)
             for (std::size_t at = 0; at < frames; ++at)
             {
-                phase += plan.signalSteps;
-                signalPhases[at] = phase;
-                phase += ringSteps[at];
-                ringPhases[at] = phase;
+                ringBefore[at] = ringSum;
+                ringSum += ringSteps[at];
             }
-        else
-        {
-            for (std::size_t at = 0; at < frames; ++at)
-                signalPhases[at] = phase + static_cast<std::uint32_t> (at + 1) * plan.signalSteps;
-            phase += static_cast<std::uint32_t> (frames) * plan.signalSteps;
         }
-        v.layerSteps = phase;
+        const std::uint32_t start = v.layerSteps, signalSteps = plan.signalSteps;
+        v.layerSteps = start + static_cast<std::uint32_t> (frames) * signalSteps + ringSum;
 
         // Read as signed, a phase lands in -pi..pi, where the sine reduces best.
-        runAcross (frames,
-                   [&] [[gnu::always_inline]]
-                   {
-                       for (std::size_t at = 0; at < frames; ++at)
-                           lanes.signalPhase[at] =
-                               static_cast<float> (static_cast<std::int32_t> (signalPhases[at])) * kRadiansPerStep;
-                   });
+        const auto radians = [] [[gnu::always_inline]] (std::uint32_t phase)
+        { return static_cast<float> (static_cast<std::int32_t> (phase)) * kRadiansPerStep; };
         if (warp)
             runAcross (frames,
                        [&] [[gnu::always_inline]]
                        {
                            for (std::size_t at = 0; at < frames; ++at)
-                               lanes.ringPhase[at] =
-                                   static_cast<float> (static_cast<std::int32_t> (ringPhases[at])) * kRadiansPerStep;
+                           {
+                               const std::uint32_t signalPhase =
+                                   start + static_cast<std::uint32_t> (at + 1) * signalSteps + ringBefore[at];
+                               lanes.signalPhase[at] = radians (signalPhase);
+                               lanes.ringPhase[at] = radians (signalPhase + ringSteps[at]);
+                           }
+                       });
+        else
+            runAcross (frames,
+                       [&] [[gnu::always_inline]]
+                       {
+                           for (std::size_t at = 0; at < frames; ++at)
+                               lanes.signalPhase[at] = radians (start + static_cast<std::uint32_t> (at + 1) * signalSteps);
                        });
     }
+
     // A warp layer whose held value feeds its core closes a loop through the
     // fold that turns any change of rounding into a different waveform, so
     // there the phase stays in float radians, a turn taken off past each turn.
