@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <type_traits>
 
 namespace Tindrel
 {
@@ -82,16 +84,95 @@ namespace
         return v.role == roleIndex (VoiceRole::Mass) && v.model == MassModel::TectonicRumble;
     }
 
+    // The warp layer as a hit plays it: a fold and ring, held or not, and
+    // held into a core that reads the held value.
+    enum class WarpKind
+    {
+        None,
+        Unheld,
+        Held,
+        HeldIntoCore
+    };
+
+    // What the layers and the tone stage work from. It is fixed for a hit, so
+    // a run works it out once, and a one-sample chunk pays for none of it.
+    struct LayerPlan
+    {
+        bool signal;
+        WarpKind warp;
+        HoldSharing sharing;
+        int holdPeriod, counterStep;
+        float signalAmount, clickWeight;                     // the signal layer's pull and its click
+        float ringSpread, ringFrequency, ringRatio, ringTop; // the ring's frequency from its sweep
+        float foldDrive, ringAmount, warpMix, holdPull;
+        std::uint32_t signalSteps; // the signal phase's step a sample, where it turns in steps
+        float stepsPerHz;
+        float signalRadians, sampleRate; // and where it turns in radians
+        float toneCoefficient, toneKeep, toneDry, velocity;
+    };
+
+    constexpr double kStepsPerTurn = 4294967296.0;
+
+    LayerPlan planLayers (const SubVoice& v, float sampleRate, bool pure) noexcept
+    {
+        const float W = v.warpWeight, S = v.signalWeight;
+        const bool mass = v.role == roleIndex (VoiceRole::Mass);
+        const HoldSharing sharing = holdSharing (v);
+        LayerPlan plan{};
+        plan.signal = !pure && hasSignalLayer (v);
+        plan.warp = !hasWarpLayer (v) ? WarpKind::None
+                    : !hasHold (v)    ? WarpKind::Unheld
+                                      : (sharing == HoldSharing::None ? WarpKind::Held : WarpKind::HeldIntoCore);
+        plan.sharing = sharing;
+        plan.holdPeriod = holdPeriod (v);
+        plan.counterStep = counterStep (sharing);
+        plan.signalAmount = 0.86f * S;
+        plan.clickWeight = mass ? 0.35f : 0.65f;
+        plan.ringSpread = 0.55f * W;
+        plan.ringFrequency = v.frequency;
+        plan.ringRatio = mass ? 1.618f : 1.73f + 2.14f * W;
+        plan.ringTop = 0.36f * sampleRate;
+        plan.foldDrive = 6.2f * W * W + 1.0f;
+        plan.ringAmount = (mass ? 0.35f : 0.78f) * W;
+        plan.warpMix = std::min (1.05f * W, 0.96f);
+        plan.holdPull = 0.95f * (W - 0.2f);
+        const double signalTurns = static_cast<double> (v.frequency) / static_cast<double> (sampleRate);
+        plan.signalSteps = plan.signal ? static_cast<std::uint32_t> (
+                                             static_cast<std::int64_t> ((signalTurns - std::floor (signalTurns)) * kStepsPerTurn))
+                                       : 0u;
+        plan.stepsPerHz = static_cast<float> (kStepsPerTurn / static_cast<double> (sampleRate));
+        plan.signalRadians = kTwoPi * v.frequency / sampleRate;
+        plan.sampleRate = sampleRate;
+        plan.toneCoefficient = std::clamp (0.82f * v.tone + 0.14f, 0.06f, 0.98f);
+        plan.toneKeep = 1.0f - plan.toneCoefficient;
+        plan.toneDry = 1.35f * v.tone;
+        plan.velocity = v.velocity;
+        return plan;
+    }
+
+    // The rumble's chunks are one sample long: their stages run straight
+    // through, without a vector loop's setup around each sample.
+    struct OneFrame
+    {
+        constexpr operator std::size_t() const noexcept { return 1; }
+    };
+
+    template <typename Frames, typename Body>
+    [[gnu::always_inline]] inline void runAcross (Frames, Body&& body) noexcept
+    {
+        if constexpr (std::is_same_v<Frames, OneFrame>)
+            body();
+        else
+            runVectorised (body);
+    }
+
     // A core that shares the held value reads a newly held sample only from the
     // sample after it, so its chunks end on each sample the warp layer holds.
-    int chunkFramesFor (const SubVoice& v) noexcept
+    int chunkFramesFor (const SubVoice& v, const LayerPlan& plan) noexcept
     {
-        if (coreReadsLaterStages (v))
-            return 1;
-        const HoldSharing sharing = holdSharing (v);
-        if (sharing == HoldSharing::None)
+        if (plan.sharing == HoldSharing::None)
             return kChunkFrames;
-        const int period = holdPeriod (v), step = counterStep (sharing);
+        const int period = plan.holdPeriod, step = plan.counterStep;
         int position = (v.holdCounter + step - 1) % period;
         for (int frames = 1; frames < kChunkFrames; ++frames)
         {
@@ -103,161 +184,102 @@ namespace
         return kChunkFrames;
     }
 
-    // The ring's frequency for each sample, from the sweep its lane holds.
-    void ringFrequencies (const SubVoice& v, float sampleRate, ChunkLane& ring, std::size_t frames) noexcept
+    // The ring's frequency for a sample, from the sweep its lane holds; both
+    // comparisons are made on every sample, so a loop over it needs no branch.
+    [[gnu::always_inline]] inline float ringFrequency (const LayerPlan& plan, float sweep) noexcept
     {
-        const float W = v.warpWeight, f = v.frequency;
-        const float ratio = v.role == roleIndex (VoiceRole::Mass) ? 1.618f : 1.73f + 2.14f * W;
-        const float ceiling = 0.36f * sampleRate;
-        runVectorised (
-            [&] [[gnu::always_inline]]
-            {
-                for (std::size_t at = 0; at < frames; ++at)
-                {
-                    // Both comparisons made on every sample, so the loop needs no branch.
-                    const float frequency = (1.0f + 0.55f * W * ring[at]) * f * ratio;
-                    const float capped = frequency > ceiling ? ceiling : frequency;
-                    ring[at] = capped < 48.0f ? 48.0f : capped;
-                }
-            });
+        const float frequency = (1.0f + plan.ringSpread * sweep) * plan.ringFrequency * plan.ringRatio;
+        const float capped = frequency > plan.ringTop ? plan.ringTop : frequency;
+        return capped < 48.0f ? 48.0f : capped;
     }
 
     // A whole turn is 2^32 steps, so the phase wraps by itself and its sum is
     // exact, one integer addition per step.
-    void turnLayerPhaseInSteps (SubVoice& v, float sampleRate, ChunkLanes& lanes, std::size_t frames, bool signal,
-                                bool warp) noexcept
+    template <typename Frames>
+    void turnLayerPhaseInSteps (SubVoice& v, const LayerPlan& plan, ChunkLanes& lanes, Frames frames) noexcept
     {
-        constexpr double kStepsPerTurn = 4294967296.0;
         constexpr float kRadiansPerStep = static_cast<float> (6.28318530717958647692 / kStepsPerTurn);
-        const auto stepsPerHz = static_cast<float> (kStepsPerTurn / static_cast<double> (sampleRate));
-        std::array<std::uint32_t, kChunkFrames> ringSteps, signalPhases, ringPhases;
+        const bool warp = plan.warp != WarpKind::None;
+        // Each sample's signal phase is the chunk's start, its own signal
+        // steps and the ring steps of the samples before it, so only the ring
+        // steps are summed one sample after another.
+        std::array<std::uint32_t, kChunkFrames> ringSteps, ringBefore;
+        std::uint32_t ringSum = 0;
         if (warp)
-            runVectorised (
-                [&] [[gnu::always_inline]]
-                {
-                    // Below half a turn, so the signed conversion the lanes have takes it.
-                    for (std::size_t at = 0; at < frames; ++at)
-                        ringSteps[at] = static_cast<std::uint32_t> (static_cast<std::int32_t> (lanes.ringPhase[at] * stepsPerHz));
-                });
-
-        const double signalTurns = static_cast<double> (v.frequency) / static_cast<double> (sampleRate);
-        const auto signalStep =
-            static_cast<std::uint32_t> (static_cast<std::int64_t> ((signalTurns - std::floor (signalTurns)) * kStepsPerTurn));
-        std::uint32_t phase = v.layerSteps;
-        for (std::size_t at = 0; at < frames; ++at)
         {
-            phase += signal ? signalStep : 0u;
-            signalPhases[at] = phase;
-            phase += warp ? ringSteps[at] : 0u;
-            ringPhases[at] = phase;
+            runAcross (frames,
+                       [&] [[gnu::always_inline]]
+                       {
+                           // Below half a turn, so the signed conversion the lanes have takes it.
+                           for (std::size_t at = 0; at < frames; ++at)
+                               ringSteps[at] = static_cast<std::uint32_t> (
+                                   static_cast<std::int32_t> (ringFrequency (plan, lanes.ringPhase[at]) * plan.stepsPerHz));
+                       });
+            for (std::size_t at = 0; at < frames; ++at)
+            {
+                ringBefore[at] = ringSum;
+                ringSum += ringSteps[at];
+            }
         }
-        v.layerSteps = phase;
+        const std::uint32_t start = v.layerSteps, signalSteps = plan.signalSteps;
+        v.layerSteps = start + static_cast<std::uint32_t> (frames) * signalSteps + ringSum;
 
         // Read as signed, a phase lands in -pi..pi, where the sine reduces best.
-        runVectorised (
-            [&] [[gnu::always_inline]]
-            {
-                for (std::size_t at = 0; at < frames; ++at)
-                {
-                    lanes.signalPhase[at] = static_cast<float> (static_cast<std::int32_t> (signalPhases[at])) * kRadiansPerStep;
-                    lanes.ringPhase[at] = static_cast<float> (static_cast<std::int32_t> (ringPhases[at])) * kRadiansPerStep;
-                }
-            });
+        const auto radians = [] [[gnu::always_inline]] (std::uint32_t phase)
+        { return static_cast<float> (static_cast<std::int32_t> (phase)) * kRadiansPerStep; };
+        if (warp)
+            runAcross (frames,
+                       [&] [[gnu::always_inline]]
+                       {
+                           for (std::size_t at = 0; at < frames; ++at)
+                           {
+                               const std::uint32_t signalPhase =
+                                   start + static_cast<std::uint32_t> (at + 1) * signalSteps + ringBefore[at];
+                               lanes.signalPhase[at] = radians (signalPhase);
+                               lanes.ringPhase[at] = radians (signalPhase + ringSteps[at]);
+                           }
+                       });
+        else
+            runAcross (frames,
+                       [&] [[gnu::always_inline]]
+                       {
+                           for (std::size_t at = 0; at < frames; ++at)
+                               lanes.signalPhase[at] = radians (start + static_cast<std::uint32_t> (at + 1) * signalSteps);
+                       });
     }
 
     // A warp layer whose held value feeds its core closes a loop through the
     // fold that turns any change of rounding into a different waveform, so
     // there the phase stays in float radians, a turn taken off past each turn.
-    void turnLayerPhaseInRadians (SubVoice& v, float sampleRate, ChunkLanes& lanes, std::size_t frames, bool signal,
-                                  bool warp) noexcept
+    template <typename Frames>
+    void turnLayerPhaseInRadians (SubVoice& v, const LayerPlan& plan, ChunkLanes& lanes, Frames frames) noexcept
     {
-        if (warp)
-            runVectorised (
-                [&] [[gnu::always_inline]]
-                {
-                    for (std::size_t at = 0; at < frames; ++at)
-                        lanes.ringPhase[at] = kTwoPi * lanes.ringPhase[at] / sampleRate;
-                });
+        runAcross (frames,
+                   [&] [[gnu::always_inline]]
+                   {
+                       const LayerPlan p = plan;
+                       for (std::size_t at = 0; at < frames; ++at)
+                           lanes.ringPhase[at] = kTwoPi * ringFrequency (p, lanes.ringPhase[at]) / p.sampleRate;
+                   });
 
-        const float signalStep = kTwoPi * v.frequency / sampleRate;
         float phase = v.layerPhase;
         for (std::size_t at = 0; at < frames; ++at)
         {
-            if (signal)
-                phase = lanes.signalPhase[at] = wrapPhase (phase + signalStep);
-            if (warp)
-                phase = lanes.ringPhase[at] = wrapPhase (phase + lanes.ringPhase[at]);
+            if (plan.signal)
+                phase = lanes.signalPhase[at] = wrapPhase (phase + plan.signalRadians);
+            phase = lanes.ringPhase[at] = wrapPhase (phase + lanes.ringPhase[at]);
         }
         v.layerPhase = phase;
     }
 
-    // The signal and warp layers turn one phase, the signal step first; the
-    // ring lane holds each sweep until here and each phase after.
-    void advanceLayerPhase (SubVoice& v, float sampleRate, ChunkLanes& lanes, int count, bool signal, bool warp) noexcept
-    {
-        const auto frames = static_cast<std::size_t> (count);
-        if (warp)
-            ringFrequencies (v, sampleRate, lanes.ringPhase, frames);
-        if (holdSharing (v) == HoldSharing::None)
-            turnLayerPhaseInSteps (v, sampleRate, lanes, frames, signal, warp);
-        else
-            turnLayerPhaseInRadians (v, sampleRate, lanes, frames, signal, warp);
-    }
-
-    template <const ChunkCore& core, bool pure>
-    void renderCores (SubVoice& v, float sampleRate, ChunkLanes& lanes, int count) noexcept
-    {
-        const bool foley = pure && foleyShare (v) > 0.04f;
-        // The anomaly core rings the same modes each sample, so there the
-        // foley body follows it sample by sample; elsewhere it rings across
-        // the chunk after the core.
-        const bool foleyFollowsCore = v.role == roleIndex (VoiceRole::Anomaly);
-        const GatheredLayers layers{ !pure && hasSignalLayer (v), hasWarpLayer (v), foley, foleyFollowsCore };
-        FoleyLanes foleyLanes;
-        core.gather (v, sampleRate, lanes, foleyLanes, layers, count);
-        advanceLayerPhase (v, sampleRate, lanes, count, layers.signal, layers.warp);
-        core.finish (v, lanes, count);
-        if (foley)
-        {
-            if (!foleyFollowsCore)
-                runModalBank (v, foleyLanes.strike, foleyLanes.body, count, 4);
-            mixFoleyLayer (v, foleyLanes, lanes.value, count);
-        }
-    }
-
-    // Other models: pull towards a clean decaying sine with a click.
-    void applySignalLayer (const SubVoice& v, ChunkLanes& lanes, int count) noexcept
-    {
-        const float S = v.signalWeight;
-        const float clickWeight = v.role == roleIndex (VoiceRole::Mass) ? 0.35f : 0.65f;
-        const std::int32_t startAge = v.age;
-        runVectorised (
-            [&] [[gnu::always_inline]]
-            {
-                for (int i = 0; i < count; ++i)
-                {
-                    const std::int32_t n = startAge + i;
-                    // Worked on every sample, so the loop needs no branch.
-                    const float ramp = 1.0f - static_cast<float> (n) * 0.125f;
-                    const float click = (ramp > 0.0f ? ramp : 0.0f) * 0.75f;
-                    const float c = lanes.value[static_cast<std::size_t> (i)];
-                    const float tone = fastSin (lanes.signalPhase[static_cast<std::size_t> (i)]) *
-                                       lanes.signalDecay[static_cast<std::size_t> (i)] * 0.88f;
-                    lanes.value[static_cast<std::size_t> (i)] = c + 0.86f * S * (tone + click * clickWeight - c);
-                }
-            });
-    }
-
     // Every holdPeriod-th sample of the hit is held; the counter carries on from run to run.
-    void applyHold (SubVoice& v, ChunkLanes& lanes, int count) noexcept
+    void applyHold (SubVoice& v, const LayerPlan& plan, ChunkLanes& lanes, int count) noexcept
     {
-        const int period = holdPeriod (v);
-        const float pull = 0.95f * (v.warpWeight - 0.2f);
-        const HoldSharing sharing = holdSharing (v);
-        const bool followCore = sharing != HoldSharing::None;
-        const int step = counterStep (sharing);
+        const int period = plan.holdPeriod, step = plan.counterStep;
+        const float pull = plan.holdPull;
+        const bool followCore = plan.sharing != HoldSharing::None;
         // A core that steps the counter has stepped it for the whole chunk already.
-        const bool counted = sharing == HoldSharing::ValueAndCounter;
+        const bool counted = plan.sharing == HoldSharing::ValueAndCounter;
         int position = (counted ? v.holdCounter - 2 * count + 1 : v.holdCounter) % period;
         float held = v.holdValue;
         for (int i = 0; i < count; ++i)
@@ -273,63 +295,101 @@ namespace
             v.holdCounter += count;
     }
 
-    // Wavefolding, ring modulation and (above 0.2, except Mass) sample-and-hold.
-    void applyWarpLayer (SubVoice& v, ChunkLanes& lanes, int count) noexcept
+    // The signal layer pulls other models towards a clean decaying sine with
+    // a click; the warp layer folds, ring-modulates and (above 0.2, except
+    // Mass) holds. Both, and the warp mix, run in one pass over the chunk;
+    // only a held warp layer leaves its mix until the hold has run.
+    template <bool signal, WarpKind warp, typename Frames>
+    void applyLayerPass (SubVoice& v, const LayerPlan& plan, ChunkLanes& lanes, Frames frames) noexcept
     {
-        const float W = v.warpWeight;
-        const bool mass = v.role == roleIndex (VoiceRole::Mass);
-        const float foldDrive = 6.2f * W * W + 1.0f;
-        const float ringDepth = mass ? 0.35f : 0.78f;
-        const auto foldAndRing = [&] (auto foldSine)
+        constexpr bool held = warp == WarpKind::Held || warp == WarpKind::HeldIntoCore;
+        const std::int32_t startAge = v.age;
+        runAcross (frames,
+                   [&] [[gnu::always_inline]]
+                   {
+                       const LayerPlan p = plan;
+                       for (std::size_t at = 0; at < frames; ++at)
+                       {
+                           float c = lanes.value[at];
+                           if constexpr (signal)
+                           {
+                               // Worked on every sample, so the loop needs no branch.
+                               const std::int32_t n = startAge + static_cast<std::int32_t> (at);
+                               const float ramp = 1.0f - static_cast<float> (n) * 0.125f;
+                               const float click = (ramp > 0.0f ? ramp : 0.0f) * 0.75f;
+                               const float tone = fastSin (lanes.signalPhase[at]) * lanes.signalDecay[at] * 0.88f;
+                               c = c + p.signalAmount * (tone + click * p.clickWeight - c);
+                           }
+                           if constexpr (warp != WarpKind::None)
+                           {
+                               // A core that reads the held value feeds the fold back into itself.
+                               const float x = p.foldDrive * c;
+                               const float fold = warp == WarpKind::HeldIntoCore ? fastSinPrecise (x) : fastSin (x);
+                               const float ring = fastSin (lanes.ringPhase[at]);
+                               const float warped = fold + p.ringAmount * ((0.85f * ring + 0.45f) * fold - fold);
+                               if constexpr (held)
+                                   lanes.warped[at] = warped;
+                               else
+                                   c = c + (0.92f * warped - c) * p.warpMix;
+                           }
+                           lanes.value[at] = c;
+                       }
+                   });
+        if constexpr (held)
         {
-            runVectorised (
-                [&] [[gnu::always_inline]]
-                {
-                    for (int i = 0; i < count; ++i)
-                    {
-                        const float fold = foldSine (foldDrive * lanes.value[static_cast<std::size_t> (i)]);
-                        const float ring = fastSin (lanes.ringPhase[static_cast<std::size_t> (i)]);
-                        lanes.warped[static_cast<std::size_t> (i)] =
-                            fold + ringDepth * W * ((0.85f * ring + 0.45f) * fold - fold);
-                    }
-                });
-        };
-        // A core that reads the held value feeds the fold back into itself.
-        if (holdSharing (v) == HoldSharing::None)
-            foldAndRing ([] [[gnu::always_inline]] (float x) { return fastSin (x); });
+            applyHold (v, plan, lanes, static_cast<int> (static_cast<std::size_t> (frames)));
+            runAcross (frames,
+                       [&] [[gnu::always_inline]]
+                       {
+                           const float mix = plan.warpMix;
+                           for (std::size_t at = 0; at < frames; ++at)
+                           {
+                               float& c = lanes.value[at];
+                               c = c + (0.92f * lanes.warped[at] - c) * mix;
+                           }
+                       });
+        }
+    }
+
+    template <bool signal, typename Frames>
+    void applyLayersWithSignal (SubVoice& v, const LayerPlan& plan, ChunkLanes& lanes, Frames frames) noexcept
+    {
+        switch (plan.warp)
+        {
+            case WarpKind::None:
+                return applyLayerPass<signal, WarpKind::None> (v, plan, lanes, frames);
+            case WarpKind::Unheld:
+                return applyLayerPass<signal, WarpKind::Unheld> (v, plan, lanes, frames);
+            case WarpKind::Held:
+                return applyLayerPass<signal, WarpKind::Held> (v, plan, lanes, frames);
+            case WarpKind::HeldIntoCore:
+                return applyLayerPass<signal, WarpKind::HeldIntoCore> (v, plan, lanes, frames);
+        }
+    }
+
+    // The signal and warp layers turn one phase, the signal step first.
+    template <typename Frames>
+    void applyLayers (SubVoice& v, const LayerPlan& plan, ChunkLanes& lanes, Frames frames) noexcept
+    {
+        if (!plan.signal && plan.warp == WarpKind::None)
+            return;
+        if (plan.sharing == HoldSharing::None)
+            turnLayerPhaseInSteps (v, plan, lanes, frames);
         else
-            foldAndRing ([] [[gnu::always_inline]] (float x) { return fastSinPrecise (x); });
-
-        if (hasHold (v))
-            applyHold (v, lanes, count);
-
-        const float mix = std::min (1.05f * W, 0.96f);
-        runVectorised (
-            [&] [[gnu::always_inline]]
-            {
-                for (int i = 0; i < count; ++i)
-                {
-                    float& c = lanes.value[static_cast<std::size_t> (i)];
-                    c = c + (0.92f * lanes.warped[static_cast<std::size_t> (i)] - c) * mix;
-                }
-            });
+            turnLayerPhaseInRadians (v, plan, lanes, frames);
+        if (plan.signal)
+            applyLayersWithSignal<true> (v, plan, lanes, frames);
+        else
+            applyLayersWithSignal<false> (v, plan, lanes, frames);
     }
 
     // The tone stage's one-pole low-pass: only its state runs sample after
     // sample, as one multiplication and one addition.
-    void applyToneStage (SubVoice& v, ChunkLanes& lanes, int count) noexcept
+    template <typename Frames>
+    void applyToneStage (SubVoice& v, const LayerPlan& plan, ChunkLanes& lanes, Frames frames) noexcept
     {
-        const float O = v.tone, velocity = v.velocity;
-        const float coefficient = std::clamp (0.82f * O + 0.14f, 0.06f, 0.98f);
-        const float keep = 1.0f - coefficient;
-        const auto frames = static_cast<std::size_t> (count);
-        ChunkLane drive, states;
-        runVectorised (
-            [&] [[gnu::always_inline]]
-            {
-                for (std::size_t at = 0; at < frames; ++at)
-                    drive[at] = lanes.value[at] * coefficient;
-            });
+        const float coefficient = plan.toneCoefficient, keep = plan.toneKeep;
+        ChunkLane states;
 
         // Each state is cut to zero once it is inaudible. That cut would sit
         // on the chain, so the chunk runs without it first, and only a chunk
@@ -338,7 +398,7 @@ namespace
         bool nearZero = false;
         for (std::size_t at = 0; at < frames; ++at)
         {
-            state = state * keep + drive[at];
+            state = state * keep + lanes.value[at] * coefficient;
             states[at] = state;
             nearZero |= std::fabs (state) < kInaudible;
         }
@@ -346,19 +406,40 @@ namespace
         {
             state = v.toneState;
             for (std::size_t at = 0; at < frames; ++at)
-                states[at] = state = flushToZero (state * keep + drive[at]);
+                states[at] = state = flushToZero (state * keep + lanes.value[at] * coefficient);
         }
         v.toneState = state;
 
-        runVectorised (
-            [&] [[gnu::always_inline]]
-            {
-                for (std::size_t at = 0; at < frames; ++at)
-                {
-                    const float c = lanes.value[at];
-                    lanes.value[at] = softClip ((states[at] + 1.35f * O * (c - states[at])) * velocity * 1.15f);
-                }
-            });
+        runAcross (frames,
+                   [&] [[gnu::always_inline]]
+                   {
+                       const float dry = plan.toneDry, velocity = plan.velocity;
+                       for (std::size_t at = 0; at < frames; ++at)
+                       {
+                           const float c = lanes.value[at];
+                           lanes.value[at] = softClip ((states[at] + dry * (c - states[at])) * velocity * 1.15f);
+                       }
+                   });
+    }
+
+    template <const ChunkCore& core, bool pure>
+    void renderCore (SubVoice& v, const LayerPlan& plan, float sampleRate, ChunkLanes& lanes, int count) noexcept
+    {
+        const bool foley = pure && foleyShare (v) > 0.04f;
+        // The anomaly core rings the same modes each sample, so there the
+        // foley body follows it sample by sample; elsewhere it rings across
+        // the chunk after the core.
+        const bool foleyFollowsCore = v.role == roleIndex (VoiceRole::Anomaly);
+        const GatheredLayers layers{ plan.signal, plan.warp != WarpKind::None, foley, foleyFollowsCore };
+        FoleyLanes foleyLanes;
+        core.gather (v, sampleRate, lanes, foleyLanes, layers, count);
+        core.finish (v, lanes, count);
+        if (foley)
+        {
+            if (!foleyFollowsCore)
+                runModalBank (v, foleyLanes.strike, foleyLanes.body, count, 4);
+            mixFoleyLayer (v, foleyLanes, lanes.value, count);
+        }
     }
 
     // Copies the chunk out up to the sample the hit falls silent or runs out
@@ -385,16 +466,14 @@ namespace
         return count;
     }
 
-    template <const ChunkCore& core, bool pure>
-    int renderChunk (SubVoice& v, float sampleRate, float* out, int count) noexcept
+    template <const ChunkCore& core, bool pure, typename Frames>
+    int renderChunk (SubVoice& v, const LayerPlan& plan, float sampleRate, float* out, Frames frames) noexcept
     {
+        const auto count = static_cast<int> (static_cast<std::size_t> (frames));
         ChunkLanes lanes;
-        renderCores<core, pure> (v, sampleRate, lanes, count);
-        if (!pure && hasSignalLayer (v))
-            applySignalLayer (v, lanes, count);
-        if (hasWarpLayer (v))
-            applyWarpLayer (v, lanes, count);
-        applyToneStage (v, lanes, count);
+        renderCore<core, pure> (v, plan, sampleRate, lanes, count);
+        applyLayers (v, plan, lanes, frames);
+        applyToneStage (v, plan, lanes, frames);
         return finishChunk (v, lanes, out, count);
     }
 
@@ -402,11 +481,19 @@ namespace
     template <const ChunkCore& core, bool pure>
     int renderRun (SubVoice& voice, float sampleRate, float* out, int frames) noexcept
     {
+        const LayerPlan plan = planLayers (voice, sampleRate, pure);
         int done = 0;
+        if (coreReadsLaterStages (voice))
+        {
+            while (done < frames && voice.active)
+                done += renderChunk<core, pure> (voice, plan, sampleRate, out + done, OneFrame{});
+            return done;
+        }
         while (done < frames && voice.active)
         {
-            const int count = std::min ({ frames - done, chunkFramesFor (voice), std::max (voice.maxSamples - voice.age, 1) });
-            done += renderChunk<core, pure> (voice, sampleRate, out + done, count);
+            const int count =
+                std::min ({ frames - done, chunkFramesFor (voice, plan), std::max (voice.maxSamples - voice.age, 1) });
+            done += renderChunk<core, pure> (voice, plan, sampleRate, out + done, static_cast<std::size_t> (count));
         }
         return done;
     }
