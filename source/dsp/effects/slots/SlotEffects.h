@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace Tindrel
 {
@@ -115,6 +116,59 @@ inline void readChunkTaps (SlotDSPState& s, const SlotChunkLane& delaysLeft, con
         right[i] = s.readTap (s.bufferRight, tapsR[i]);
         s.advance();
     }
+}
+
+// readTap's values for a tap that stays put, frame after frame across a chunk
+// from the write position, without moving it. Where the chunk's reads do not
+// wrap round the line they run in vector lanes.
+inline void readFixedTapChunk (const SlotDSPState& s, const std::vector<float>& line, FixedTap tap, std::size_t frames,
+                               SlotChunkLane& out) noexcept
+{
+    std::int32_t start = s.writePos - tap.back;
+    if (start < 0)
+        start += s.size;
+    const float fraction = tap.fraction;
+    if (start + static_cast<std::int32_t> (frames) < s.size)
+    {
+        const float* from = line.data() + start;
+        runVectorised (
+            [&] [[gnu::always_inline]]
+            {
+                for (std::size_t i = 0; i < frames; ++i)
+                    out[i] = from[i] + fraction * (from[i + 1] - from[i]);
+            });
+        return;
+    }
+    for (std::size_t i = 0; i < frames; ++i)
+        out[i] = s.readInterpolated (line, s.wrapped (start, static_cast<std::int32_t> (i)), fraction);
+}
+
+// Writes a chunk of frames into the lines as write and advance would, frame
+// after frame; where the chunk does not wrap round the lines, in vector lanes.
+inline void writeChunk (SlotDSPState& s, const SlotChunkLane& left, const SlotChunkLane& right, std::size_t frames) noexcept
+{
+    const auto count = static_cast<std::int32_t> (frames);
+    if (s.writePos + count > s.size)
+    {
+        for (std::size_t i = 0; i < frames; ++i)
+        {
+            s.write (left[i], right[i]);
+            s.advance();
+        }
+        return;
+    }
+    float* toLeft = s.bufferLeft.data() + s.writePos;
+    float* toRight = s.bufferRight.data() + s.writePos;
+    runVectorised (
+        [&] [[gnu::always_inline]]
+        {
+            for (std::size_t i = 0; i < frames; ++i)
+            {
+                toLeft[i] = guardState (left[i]);
+                toRight[i] = guardState (right[i]);
+            }
+        });
+    s.writePos = s.writePos + count < s.size ? s.writePos + count : 0;
 }
 
 // The first stage of a delay that reads behind its write, by less than the
