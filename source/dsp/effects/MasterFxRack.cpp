@@ -136,10 +136,12 @@ void MasterFxRack::finishRun (float* wetLeft, float* wetRight, const float* send
     runVectorised (
         [&] [[gnu::always_inline]]
         {
+            // Copies the wet stores cannot alias, so that the loop vectorises.
+            const float dry = d, sendRemoved = removed;
             for (int i = 0; i < frames; ++i)
             {
-                wetLeft[i] = wetLeft[i] + d * dryLeft[i] - removed * sendLeft[i];
-                wetRight[i] = wetRight[i] + d * dryRight[i] - removed * sendRight[i];
+                wetLeft[i] = wetLeft[i] + dry * dryLeft[i] - sendRemoved * sendLeft[i];
+                wetRight[i] = wetRight[i] + dry * dryRight[i] - sendRemoved * sendRight[i];
             }
         });
 
@@ -163,14 +165,16 @@ void MasterFxRack::finishRun (float* wetLeft, float* wetRight, const float* send
 
     clipOutputRun (wetLeft, wetRight, frames, masterOutputGain (fx.masterGain), outLeft, outRight);
 
-    // Both meters in one register: the chain of a frame is one multiply, one
-    // select and the guard.
+    // Both meters in one register. The output is finite, so the meters are too,
+    // and the guard comes down to the flush of tiny values: the chain of a
+    // frame is one multiply, one select and the flush.
     FloatLanes peak = stereoFrame (peakLeft, peakRight);
     for (int i = 0; i < frames; ++i)
     {
         const FloatLanes decayed = 0.9985f * peak;
         const FloatLanes level = magnitudeOf (stereoFrame (outLeft[i], outRight[i]));
-        peak = guardState (decayed < level ? level : decayed);
+        const FloatLanes held = decayed < level ? level : decayed;
+        peak = held >= 1.0e-20f ? held : FloatLanes{};
     }
     peakLeft = peak[0];
     peakRight = peak[1];

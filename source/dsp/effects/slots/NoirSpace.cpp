@@ -44,17 +44,18 @@ namespace
             lfo[i] = static_cast<float> (2.0 * std::numbers::pi * s.phase2);
         }
 
-        const float modulation = t.noir.modulation;
-        const auto& modulated = t.noir.modulatedTaps;
         ChunkLane delayL, delayR;
         runVectorised (
             [&] [[gnu::always_inline]]
             {
+                // Copies the lanes' stores cannot alias, so that the loops vectorise.
+                const float modulation = t.noir.modulation;
+                const float tapL = t.noir.modulatedTaps[0], tapR = t.noir.modulatedTaps[1];
                 for (std::size_t i = 0; i < frames; ++i)
                 {
                     const float m = modulation * fastSin (lfo[i]);
-                    delayL[i] = modulated[0] + m;
-                    delayR[i] = modulated[1] - m;
+                    delayL[i] = tapL + m;
+                    delayR[i] = tapR - m;
                 }
             });
         ChunkTaps tapsL, tapsR;
@@ -81,11 +82,11 @@ namespace
         s.writePos = firstWrite;
         s.roomDamp = std::bit_cast<std::array<float, 4>> (damped);
 
-        const float g = t.noir.feedback, mix = t.params.mix;
         ChunkLane feedL, feedR;
         runVectorised (
             [&] [[gnu::always_inline]]
             {
+                const float g = t.noir.feedback, mix = t.params.mix;
                 // The feedback's clamp and curve in loops of their own, so that both vectorise.
                 for (std::size_t i = 0; i < frames; ++i)
                 {

@@ -63,10 +63,12 @@ inline void blendChunk (float* left, float* right, std::size_t frames, const Slo
     runVectorised (
         [&] [[gnu::always_inline]]
         {
+            // A copy the frames' stores cannot alias, so that the loop vectorises.
+            const float m = mix;
             for (std::size_t i = 0; i < frames; ++i)
             {
-                left[i] = finiteOrZero (blend (inL[i], wetL[i], mix));
-                right[i] = finiteOrZero (blend (inR[i], wetR[i], mix));
+                left[i] = finiteOrZero (blend (inL[i], wetL[i], m));
+                right[i] = finiteOrZero (blend (inR[i], wetR[i], m));
             }
         });
 }
