@@ -236,6 +236,75 @@ TEST (FxSlot, ChunkTapsReadWhatReadDelayReads)
     }
 }
 
+TEST (FxSlot, ChunkReadsAndWritesMatchFrameByFrameAcrossTheLineEnd)
+{
+    SlotDSPState line;
+    line.allocate (kMinimumSlotLineLength);
+    TestNoise noise;
+    for (std::size_t i = 0; i < line.bufferLeft.size(); ++i)
+        line.bufferLeft[i] = line.bufferRight[i] = noise.next();
+    SlotChunkLane writes{};
+    for (float& x : writes)
+        x = noise.next();
+    writes[3] = 1.0e-30f; // flushed like write flushes it
+    writes[9] = kNaN;
+    writes[17] = -kInf;
+
+    const float delays[] = { 1.0f, 2.25f, 63.5f, 64.0f, 700.3f, static_cast<float> (kMinimumSlotLineLength - 4) };
+    const int size = kMinimumSlotLineLength;
+    for (const std::int32_t writePos : { 0, 100, size - 65, size - 64, size - 30, size - 1 })
+        for (const std::size_t frames : { std::size_t{ 1 }, std::size_t{ 37 }, std::size_t{ kSlotChunkFrames } })
+        {
+            SCOPED_TRACE ("write position " + std::to_string (writePos) + " frames " + std::to_string (frames));
+            line.writePos = writePos;
+            for (const float delay : delays)
+            {
+                const FixedTap tap = line.fixedTap (delay);
+                SlotChunkLane chunk{};
+                readFixedTapChunk (line, line.bufferLeft, tap, frames, chunk);
+                ASSERT_EQ (line.writePos, writePos);
+                SlotDSPState frameByFrame = line;
+                for (std::size_t i = 0; i < frames; ++i, frameByFrame.advance())
+                    ASSERT_EQ (chunk[i], frameByFrame.readTap (frameByFrame.bufferLeft, tap))
+                        << "delay " << delay << " frame " << i;
+            }
+
+            SlotDSPState chunked = line, frameByFrame = line;
+            writeChunk (chunked, writes, writes, frames);
+            for (std::size_t i = 0; i < frames; ++i, frameByFrame.advance())
+                frameByFrame.write (writes[i], writes[i]);
+            EXPECT_EQ (chunked.writePos, frameByFrame.writePos);
+            EXPECT_TRUE (chunked.bufferLeft == frameByFrame.bufferLeft && chunked.bufferRight == frameByFrame.bufferRight);
+        }
+}
+
+// At a low rate Bounce Delay's first taps are shorter than a run, so a run
+// cannot read ahead of its writes as single frames do.
+TEST (FxSlot, BounceDelayTapsShorterThanARunPlayTheFramesOneByOne)
+{
+    constexpr float lowRate = 1000.0f; // taps of 40 to 114 frames at p1 0
+    for (const float p1 : { 0.0f, 0.1f })
+    {
+        const FxSlotParams p = slotParams (5, p1, 0.0f, 1.0f, 1.0f);
+        SlotRun frames (p), runs (p);
+        TestNoise noise;
+        std::vector<float> left (4096), right (4096);
+        for (std::size_t i = 0; i < left.size(); ++i)
+        {
+            left[i] = noise.next();
+            right[i] = noise.next();
+        }
+        std::vector<float> runLeft = left, runRight = right;
+        for (std::size_t i = 0; i < left.size(); ++i)
+            frames.slot->process (left[i], right[i], p, 120.0, frames.globals, lowRate);
+        for (std::size_t done = 0; done < runLeft.size(); done += kSlotChunkFrames)
+            runs.slot->processBlock (runLeft.data() + done, runRight.data() + done, kSlotChunkFrames, p, 120.0, runs.globals,
+                                     lowRate, 1.0f);
+        for (std::size_t i = 0; i < left.size(); ++i)
+            ASSERT_TRUE (runLeft[i] == left[i] && runRight[i] == right[i]) << "p1 " << p1 << " frame " << i;
+    }
+}
+
 TEST (FxSlot, ReadDelayKeepsFractionsPreciseInLongLines)
 {
     // 1.6 s at 768 kHz: a float position would be off by 1/32 sample here.
