@@ -41,12 +41,16 @@ namespace
             [&] [[gnu::always_inline]]
             {
                 // A copy the lanes' stores cannot alias; the clipper's clamp and
-                // curve in loops of their own, so that both vectorise.
+                // curve in loops of their own, each with few enough lanes for the
+                // compiler's overlap checks, so that all vectorise.
                 const float crossFeed = t.bounce.crossFeed;
                 for (std::size_t i = 0; i < frames; ++i)
                 {
                     feedL[i] = softClipClamp (crossFeed * r1[i] + inL[i]);
                     feedR[i] = softClipClamp (crossFeed * l1[i] + inR[i]);
+                }
+                for (std::size_t i = 0; i < frames; ++i)
+                {
                     l2[i] = 0.55f * l1[i] + 0.45f * l2[i];
                     r2[i] = 0.55f * r1[i] + 0.45f * r2[i];
                 }

@@ -94,13 +94,15 @@ namespace
             [&] [[gnu::always_inline]]
             {
                 // A copy the lanes' stores cannot alias; the clipper's clamp and
-                // curve in loops of their own, so that both vectorise.
+                // curve in loops of their own, each loop with few enough lanes
+                // for the compiler's overlap checks, so that all vectorise.
                 const float feedback = t.crystals.feedback;
                 for (std::size_t i = 0; i < frames; ++i)
+                    wetL[i] = window1[i] * grainL1[i] + window2[i] * grainL2[i];
+                for (std::size_t i = 0; i < frames; ++i)
+                    wetR[i] = window2[i] * grainR2[i] + window1[i] * grainR1[i];
+                for (std::size_t i = 0; i < frames; ++i)
                 {
-                    const float w1 = window1[i], w2 = window2[i];
-                    wetL[i] = w1 * grainL1[i] + w2 * grainL2[i];
-                    wetR[i] = w2 * grainR2[i] + w1 * grainR1[i];
                     feedL[i] = softClipClamp (feedback * wetR[i] + inL[i]);
                     feedR[i] = softClipClamp (feedback * wetL[i] + inR[i]);
                 }

@@ -87,15 +87,19 @@ namespace
             [&] [[gnu::always_inline]]
             {
                 const float g = t.noir.feedback, mix = t.params.mix;
-                // The feedback's clamp and curve in loops of their own, so that both vectorise.
+                // The feedback's clamp and curve in loops of their own, and the
+                // mixes apart, each loop with few enough lanes for the compiler's
+                // overlap checks, so that all vectorise.
                 for (std::size_t i = 0; i < frames; ++i)
                 {
                     const float d0 = taps[i][0], d1 = taps[i][1], d2 = taps[i][2], d3 = taps[i][3];
                     feedL[i] = softClipClamp (0.55f * inL[i] + g * (d0 + d1 + d2 + d3));
                     feedR[i] = softClipClamp (0.55f * inR[i] + g * (d0 - d1 + d2 - d3));
-                    left[i] = finiteOrZero (blend (inL[i], 0.55f * (d0 + d2), mix));
-                    right[i] = finiteOrZero (blend (inR[i], 0.55f * (d1 + d3), mix));
                 }
+                for (std::size_t i = 0; i < frames; ++i)
+                    left[i] = finiteOrZero (blend (inL[i], 0.55f * (taps[i][0] + taps[i][2]), mix));
+                for (std::size_t i = 0; i < frames; ++i)
+                    right[i] = finiteOrZero (blend (inR[i], 0.55f * (taps[i][1] + taps[i][3]), mix));
                 for (std::size_t i = 0; i < frames; ++i)
                 {
                     feedL[i] = softClipCurve (feedL[i]);
