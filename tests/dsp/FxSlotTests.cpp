@@ -278,14 +278,25 @@ TEST (FxSlot, ChunkReadsAndWritesMatchFrameByFrameAcrossTheLineEnd)
         }
 }
 
-// At a low rate Bounce Delay's first taps are shorter than a run, so a run
-// cannot read ahead of its writes as single frames do.
-TEST (FxSlot, BounceDelayTapsShorterThanARunPlayTheFramesOneByOne)
+// At low rates delays are shorter than a run, down to a single frame, so a run
+// cannot read all of its frames ahead of its writes as single frames do.
+TEST (FxSlot, DelaysShorterThanARunPlayTheFramesOneByOne)
 {
-    constexpr float lowRate = 1000.0f; // taps of 40 to 114 frames at p1 0
-    for (const float p1 : { 0.0f, 0.1f })
+    struct Case
     {
-        const FxSlotParams p = slotParams (5, p1, 0.0f, 1.0f, 1.0f);
+        int type;
+        float p1, rate;
+    };
+    const Case cases[] = {
+        { 5, 0.0f, 1000.0f }, // Bounce Delay's taps 40 to 114 frames back
+        { 5, 0.1f, 1000.0f },
+        { 6, 0.0f, 1000.0f }, // Comb Resonator's combs 14 and 10 frames long
+        { 6, 1.0f, 100.0f },  // both one frame long
+    };
+    for (const Case c : cases)
+    {
+        SCOPED_TRACE ("type " + std::to_string (c.type) + " p1 " + std::to_string (c.p1) + " rate " + std::to_string (c.rate));
+        const FxSlotParams p = slotParams (c.type, c.p1, 0.0f, 1.0f, 1.0f);
         SlotRun frames (p), runs (p);
         TestNoise noise;
         std::vector<float> left (4096), right (4096);
@@ -296,12 +307,12 @@ TEST (FxSlot, BounceDelayTapsShorterThanARunPlayTheFramesOneByOne)
         }
         std::vector<float> runLeft = left, runRight = right;
         for (std::size_t i = 0; i < left.size(); ++i)
-            frames.slot->process (left[i], right[i], p, 120.0, frames.globals, lowRate);
+            frames.slot->process (left[i], right[i], p, 120.0, frames.globals, c.rate);
         for (std::size_t done = 0; done < runLeft.size(); done += kSlotChunkFrames)
             runs.slot->processBlock (runLeft.data() + done, runRight.data() + done, kSlotChunkFrames, p, 120.0, runs.globals,
-                                     lowRate, 1.0f);
+                                     c.rate, 1.0f);
         for (std::size_t i = 0; i < left.size(); ++i)
-            ASSERT_TRUE (runLeft[i] == left[i] && runRight[i] == right[i]) << "p1 " << p1 << " frame " << i;
+            ASSERT_TRUE (runLeft[i] == left[i] && runRight[i] == right[i]) << "frame " << i;
     }
 }
 
