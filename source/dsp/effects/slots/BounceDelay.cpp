@@ -26,11 +26,7 @@ namespace
     {
         const auto& taps = t.bounce.taps;
         SlotChunkLane inL, inR, l1, r1, l2, r2;
-        for (std::size_t i = 0; i < frames; ++i)
-        {
-            inL[i] = finiteOrZero (left[i]);
-            inR[i] = finiteOrZero (right[i]);
-        }
+        readChunkInput (left, right, frames, inL, inR);
         readFixedTapChunk (s, s.bufferLeft, taps[0], frames, l1);
         readFixedTapChunk (s, s.bufferRight, taps[1], frames, r1);
         readFixedTapChunk (s, s.bufferLeft, taps[2], frames, l2);

@@ -34,11 +34,7 @@ namespace
     {
         const auto frames = static_cast<std::size_t> (count);
         SlotChunkLane inL, inR, toneL, toneR;
-        for (std::size_t i = 0; i < frames; ++i)
-        {
-            inL[i] = finiteOrZero (left[i]);
-            inR[i] = finiteOrZero (right[i]);
-        }
+        readChunkInput (left, right, frames, inL, inR);
 
         // A comb one frame long reads where its frame is about to write, which
         // holds what was written a line ago: a part of one frame reads it so too.

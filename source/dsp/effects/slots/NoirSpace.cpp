@@ -36,10 +36,9 @@ namespace
     {
         const auto frames = static_cast<std::size_t> (count);
         ChunkLane inL, inR, lfo;
+        readChunkInput (left, right, frames, inL, inR);
         for (std::size_t i = 0; i < frames; ++i)
         {
-            inL[i] = finiteOrZero (left[i]);
-            inR[i] = finiteOrZero (right[i]);
             s.advanceLfo (t.phaseStep);
             lfo[i] = static_cast<float> (2.0 * std::numbers::pi * s.phase2);
         }

@@ -173,25 +173,39 @@ inline void writeChunk (SlotDSPState& s, const SlotChunkLane& left, const SlotCh
     s.writePos = s.writePos + count < s.size ? s.writePos + count : 0;
 }
 
+// The chunk's frames, non-finite as silence, into the lanes, in vector lanes.
+inline void readChunkInput (const float* left, const float* right, std::size_t frames, SlotChunkLane& inL,
+                            SlotChunkLane& inR) noexcept
+{
+    runVectorised (
+        [&] [[gnu::always_inline]]
+        {
+            for (std::size_t i = 0; i < frames; ++i)
+            {
+                inL[i] = finiteOrZero (left[i]);
+                inR[i] = finiteOrZero (right[i]);
+            }
+        });
+}
+
 // The first stage of a delay that reads behind its write, by less than the
 // line's length less a chunk, so that writing the chunk first changes no read:
-// each frame, non-finite as silence, goes into the lanes and the lines, the LFO
-// turning with it, and the write position is back at the chunk's start for the reads.
+// the frames, non-finite as silence, go into the lanes and the lines, the LFO
+// turning with them, and the write position is back at the chunk's start for the reads.
 template <typename LfoLane>
 void writeChunkInput (SlotDSPState& s, const float* left, const float* right, int count, double lfoStep, SlotChunkLane& inL,
                       SlotChunkLane& inR, LfoLane& lfoPhase) noexcept
 {
+    const auto frames = static_cast<std::size_t> (count);
+    readChunkInput (left, right, frames, inL, inR);
     const std::int32_t firstWrite = s.writePos;
-    for (std::size_t i = 0; i < static_cast<std::size_t> (count); ++i)
+    writeChunk (s, inL, inR, frames);
+    s.writePos = firstWrite;
+    for (std::size_t i = 0; i < frames; ++i)
     {
-        inL[i] = finiteOrZero (left[i]);
-        inR[i] = finiteOrZero (right[i]);
-        s.write (inL[i], inR[i]);
-        s.advance();
         s.advanceLfo (lfoStep);
         lfoPhase[i] = static_cast<typename LfoLane::value_type> (s.phase2);
     }
-    s.writePos = firstWrite;
 }
 
 // The thirteen effects.
