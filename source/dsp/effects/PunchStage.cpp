@@ -24,12 +24,13 @@ PunchStage::Run PunchStage::startRun (float punch) noexcept
 
 void PunchStage::clipRun (const Run& run, float* left, float* right, float* lift, int frames) noexcept
 {
-    const float makeUp = run.makeUp, baseGain = run.baseGain, amount = run.amount;
     runVectorised (
         [&] [[gnu::always_inline]]
         {
-            // std::max (lift, 0) as a select, and the clamp and curve of the
-            // clipper in loops of their own, so that each vectorises.
+            // Copies the frames' stores cannot alias, std::max (lift, 0) as a
+            // select, and the clamp and curve of the clipper in loops of their
+            // own, so that each vectorises.
+            const float makeUp = run.makeUp, baseGain = run.baseGain, amount = run.amount;
             float* gain = lift;
             for (int i = 0; i < frames; ++i)
                 gain[i] = baseGain * (1.0f + 2.4f * amount * (lift[i] < 0.0f ? 0.0f : lift[i]));
