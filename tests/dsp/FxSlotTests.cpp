@@ -236,6 +236,86 @@ TEST (FxSlot, ChunkTapsReadWhatReadDelayReads)
     }
 }
 
+TEST (FxSlot, ChunkReadsAndWritesMatchFrameByFrameAcrossTheLineEnd)
+{
+    SlotDSPState line;
+    line.allocate (kMinimumSlotLineLength);
+    TestNoise noise;
+    for (std::size_t i = 0; i < line.bufferLeft.size(); ++i)
+        line.bufferLeft[i] = line.bufferRight[i] = noise.next();
+    SlotChunkLane writes{};
+    for (float& x : writes)
+        x = noise.next();
+    writes[3] = 1.0e-30f; // flushed like write flushes it
+    writes[9] = kNaN;
+    writes[17] = -kInf;
+
+    const float delays[] = { 1.0f, 2.25f, 63.5f, 64.0f, 700.3f, static_cast<float> (kMinimumSlotLineLength - 4) };
+    const int size = kMinimumSlotLineLength;
+    for (const std::int32_t writePos : { 0, 100, size - 65, size - 64, size - 30, size - 1 })
+        for (const std::size_t frames : { std::size_t{ 1 }, std::size_t{ 37 }, std::size_t{ kSlotChunkFrames } })
+        {
+            SCOPED_TRACE ("write position " + std::to_string (writePos) + " frames " + std::to_string (frames));
+            line.writePos = writePos;
+            for (const float delay : delays)
+            {
+                const FixedTap tap = line.fixedTap (delay);
+                SlotChunkLane chunk{};
+                readFixedTapChunk (line, line.bufferLeft, tap, frames, chunk);
+                ASSERT_EQ (line.writePos, writePos);
+                SlotDSPState frameByFrame = line;
+                for (std::size_t i = 0; i < frames; ++i, frameByFrame.advance())
+                    ASSERT_EQ (chunk[i], frameByFrame.readTap (frameByFrame.bufferLeft, tap))
+                        << "delay " << delay << " frame " << i;
+            }
+
+            SlotDSPState chunked = line, frameByFrame = line;
+            writeChunk (chunked, writes, writes, frames);
+            for (std::size_t i = 0; i < frames; ++i, frameByFrame.advance())
+                frameByFrame.write (writes[i], writes[i]);
+            EXPECT_EQ (chunked.writePos, frameByFrame.writePos);
+            EXPECT_TRUE (chunked.bufferLeft == frameByFrame.bufferLeft && chunked.bufferRight == frameByFrame.bufferRight);
+        }
+}
+
+// At low rates delays are shorter than a run, down to a single frame, so a run
+// cannot read all of its frames ahead of its writes as single frames do.
+TEST (FxSlot, DelaysShorterThanARunPlayTheFramesOneByOne)
+{
+    struct Case
+    {
+        int type;
+        float p1, rate;
+    };
+    const Case cases[] = {
+        { 5, 0.0f, 1000.0f }, // Bounce Delay's taps 40 to 114 frames back
+        { 5, 0.1f, 1000.0f },
+        { 6, 0.0f, 1000.0f }, // Comb Resonator's combs 14 and 10 frames long
+        { 6, 1.0f, 100.0f },  // both one frame long
+    };
+    for (const Case c : cases)
+    {
+        SCOPED_TRACE ("type " + std::to_string (c.type) + " p1 " + std::to_string (c.p1) + " rate " + std::to_string (c.rate));
+        const FxSlotParams p = slotParams (c.type, c.p1, 0.0f, 1.0f, 1.0f);
+        SlotRun frames (p), runs (p);
+        TestNoise noise;
+        std::vector<float> left (4096), right (4096);
+        for (std::size_t i = 0; i < left.size(); ++i)
+        {
+            left[i] = noise.next();
+            right[i] = noise.next();
+        }
+        std::vector<float> runLeft = left, runRight = right;
+        for (std::size_t i = 0; i < left.size(); ++i)
+            frames.slot->process (left[i], right[i], p, 120.0, frames.globals, c.rate);
+        for (std::size_t done = 0; done < runLeft.size(); done += kSlotChunkFrames)
+            runs.slot->processBlock (runLeft.data() + done, runRight.data() + done, kSlotChunkFrames, p, 120.0, runs.globals,
+                                     c.rate, 1.0f);
+        for (std::size_t i = 0; i < left.size(); ++i)
+            ASSERT_TRUE (runLeft[i] == left[i] && runRight[i] == right[i]) << "frame " << i;
+    }
+}
+
 TEST (FxSlot, ReadDelayKeepsFractionsPreciseInLongLines)
 {
     // 1.6 s at 768 kHz: a float position would be off by 1/32 sample here.

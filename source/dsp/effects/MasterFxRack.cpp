@@ -85,39 +85,44 @@ float MasterFxRack::runSlots (float* left, float* right, int numFrames, const Ma
 
 template <bool withSculpt, bool withPunch>
 void MasterFxRack::runRecursions (float* left, float* right, int frames, const SculptFilter::Run& sculptRun,
-                                  const PunchStage::Run& punchRun, float* punchGain) noexcept
+                                  float* punchLift) noexcept
 {
     // The DC blocker, then the sculpt filter's drive and its recursion, each
     // across the run in turn: the drive holds no state and runs in vector lanes,
     // which leaves the filter's frame loop only its own chain, beside which the
-    // punch followers of the frame it gives run. The stages work on copies,
-    // which stay in registers: the run's arrays alias none of them.
-    DcBlocker dc = dcBlocker;
-    PunchStage punch = punchStage;
-    for (int i = 0; i < frames; ++i)
-    {
-        const FloatLanes frame = dc.process (stereoFrame (left[i], right[i]));
-        if constexpr (withPunch && !withSculpt)
-            punchGain[i] = punch.follow (punchRun, frame);
-        left[i] = frame[0];
-        right[i] = frame[1];
-    }
-    dcBlocker = dc;
-    if constexpr (withSculpt)
-    {
-        SculptFilter::driveRun (sculptRun, left, right, frames);
-        SculptFilter filter = sculpt;
-        for (int i = 0; i < frames; ++i)
+    // punch followers of the frame it gives run. The stages work on copies local
+    // to the loops, which stay in registers: the run's arrays alias none of them.
+    runVectorised (
+        [&] [[gnu::always_inline]]
         {
-            const FloatLanes frame = filter.process (sculptRun, stereoFrame (left[i], right[i]));
-            if constexpr (withPunch)
-                punchGain[i] = punch.follow (punchRun, frame);
-            left[i] = frame[0];
-            right[i] = frame[1];
-        }
-        sculpt = filter;
-    }
-    punchStage = punch;
+            DcBlocker dc = dcBlocker;
+            PunchStage punch = punchStage;
+            const SculptFilter::Run sculptConstants = sculptRun;
+            for (int i = 0; i < frames; ++i)
+            {
+                const FloatLanes frame = dc.process (stereoFrame (left[i], right[i]));
+                if constexpr (withPunch && !withSculpt)
+                    punchLift[i] = punch.follow (frame);
+                left[i] = frame[0];
+                right[i] = frame[1];
+            }
+            dcBlocker = dc;
+            if constexpr (withSculpt)
+            {
+                SculptFilter::driveRun (sculptConstants, left, right, frames);
+                SculptFilter filter = sculpt;
+                for (int i = 0; i < frames; ++i)
+                {
+                    const FloatLanes frame = filter.process (sculptConstants, stereoFrame (left[i], right[i]));
+                    if constexpr (withPunch)
+                        punchLift[i] = punch.follow (frame);
+                    left[i] = frame[0];
+                    right[i] = frame[1];
+                }
+                sculpt = filter;
+            }
+            punchStage = punch;
+        });
 }
 
 void MasterFxRack::finishRun (float* wetLeft, float* wetRight, const float* sendLeft, const float* sendRight,
@@ -131,46 +136,48 @@ void MasterFxRack::finishRun (float* wetLeft, float* wetRight, const float* send
     runVectorised (
         [&] [[gnu::always_inline]]
         {
+            // Copies the wet stores cannot alias, so that the loop vectorises.
+            const float dry = d, sendRemoved = removed;
             for (int i = 0; i < frames; ++i)
             {
-                wetLeft[i] = wetLeft[i] + d * dryLeft[i] - removed * sendLeft[i];
-                wetRight[i] = wetRight[i] + d * dryRight[i] - removed * sendRight[i];
+                wetLeft[i] = wetLeft[i] + dry * dryLeft[i] - sendRemoved * sendLeft[i];
+                wetRight[i] = wetRight[i] + dry * dryRight[i] - sendRemoved * sendRight[i];
             }
         });
 
     const PunchStage::Run punchRun = punchStage.startRun (fx.punch);
-    std::array<float, kRunFrames> punchGain;
+    std::array<float, kRunFrames> punchLift;
     if (fx.sculptOn)
     {
         const SculptFilter::Run sculptRun =
             sculpt.startRun (m.cutoff, fx.sculptReso, m.morph, fx.sculptDrive, static_cast<float> (sampleRate));
         if (punchRun.active)
-            runRecursions<true, true> (wetLeft, wetRight, frames, sculptRun, punchRun, punchGain.data());
+            runRecursions<true, true> (wetLeft, wetRight, frames, sculptRun, punchLift.data());
         else
-            runRecursions<true, false> (wetLeft, wetRight, frames, sculptRun, punchRun, punchGain.data());
+            runRecursions<true, false> (wetLeft, wetRight, frames, sculptRun, punchLift.data());
     }
     else if (punchRun.active)
-        runRecursions<false, true> (wetLeft, wetRight, frames, {}, punchRun, punchGain.data());
+        runRecursions<false, true> (wetLeft, wetRight, frames, {}, punchLift.data());
     else
-        runRecursions<false, false> (wetLeft, wetRight, frames, {}, punchRun, punchGain.data());
+        runRecursions<false, false> (wetLeft, wetRight, frames, {}, punchLift.data());
     if (punchRun.active)
-        PunchStage::clipRun (punchRun, wetLeft, wetRight, punchGain.data(), frames);
+        PunchStage::clipRun (punchRun, wetLeft, wetRight, punchLift.data(), frames);
 
-    const float gain = masterOutputGain (fx.masterGain);
-    runVectorised (
-        [&] [[gnu::always_inline]]
-        {
-            for (int i = 0; i < frames; ++i)
-            {
-                outLeft[i] = clipOutputSample (wetLeft[i], gain);
-                outRight[i] = clipOutputSample (wetRight[i], gain);
-            }
-        });
+    clipOutputRun (wetLeft, wetRight, frames, masterOutputGain (fx.masterGain), outLeft, outRight);
+
+    // Both meters in one register. The output is finite, so the meters are too,
+    // and the guard comes down to the flush of tiny values: the chain of a
+    // frame is one multiply, one select and the flush.
+    FloatLanes peak = stereoFrame (peakLeft, peakRight);
     for (int i = 0; i < frames; ++i)
     {
-        peakLeft = guardState (std::max (0.9985f * peakLeft, std::fabs (outLeft[i])));
-        peakRight = guardState (std::max (0.9985f * peakRight, std::fabs (outRight[i])));
+        const FloatLanes decayed = 0.9985f * peak;
+        const FloatLanes level = magnitudeOf (stereoFrame (outLeft[i], outRight[i]));
+        const FloatLanes held = decayed < level ? level : decayed;
+        peak = held >= 1.0e-20f ? held : FloatLanes{};
     }
+    peakLeft = peak[0];
+    peakRight = peak[1];
 }
 
 void MasterFxRack::processFrame (float sendLeft, float sendRight, float dryLeft, float dryRight, float& outLeft, float& outRight,

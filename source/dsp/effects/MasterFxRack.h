@@ -70,10 +70,9 @@ private:
                     const MasterFxParams& fx, const LiveModulationState& m) noexcept;
 
     // The DC blocker's, the sculpt filter's (when on) and the punch followers'
-    // (when active, their gains into punchGain) recursions over a run in place.
+    // (when active, their lifts into punchLift) recursions over a run in place.
     template <bool withSculpt, bool withPunch>
-    void runRecursions (float* left, float* right, int frames, const SculptFilter::Run& sculptRun,
-                        const PunchStage::Run& punchRun, float* punchGain) noexcept;
+    void runRecursions (float* left, float* right, int frames, const SculptFilter::Run& sculptRun, float* punchLift) noexcept;
 
     static constexpr int kRunFrames = 64;
 

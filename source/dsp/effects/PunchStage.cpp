@@ -22,16 +22,27 @@ PunchStage::Run PunchStage::startRun (float punch) noexcept
     return { true, amount, baseGain, makeUp };
 }
 
-void PunchStage::clipRun (const Run& run, float* left, float* right, const float* gain, int frames) noexcept
+void PunchStage::clipRun (const Run& run, float* left, float* right, float* lift, int frames) noexcept
 {
-    const float makeUp = run.makeUp;
     runVectorised (
         [&] [[gnu::always_inline]]
         {
+            // Copies the frames' stores cannot alias, std::max (lift, 0) as a
+            // select, and the clamp and curve of the clipper in loops of their
+            // own, so that each vectorises.
+            const float makeUp = run.makeUp, baseGain = run.baseGain, amount = run.amount;
+            float* gain = lift;
+            for (int i = 0; i < frames; ++i)
+                gain[i] = baseGain * (1.0f + 2.4f * amount * (lift[i] < 0.0f ? 0.0f : lift[i]));
             for (int i = 0; i < frames; ++i)
             {
-                left[i] = softClip (gain[i] * left[i]) * makeUp;
-                right[i] = softClip (gain[i] * right[i]) * makeUp;
+                left[i] = softClipClamp (gain[i] * left[i]);
+                right[i] = softClipClamp (gain[i] * right[i]);
+            }
+            for (int i = 0; i < frames; ++i)
+            {
+                left[i] = softClipCurve (left[i]) * makeUp;
+                right[i] = softClipCurve (right[i]) * makeUp;
             }
         });
 }

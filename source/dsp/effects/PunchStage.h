@@ -22,21 +22,19 @@ public:
     // punch is clamped to 0..1.
     Run startRun (float punch) noexcept;
 
-    // The followers for one frame of both channels, and the gain it gets;
-    // inlined into the rack's loop over a run.
-    [[gnu::always_inline]] float follow (const Run& run, FloatLanes frame) noexcept
+    // The followers for one frame of both channels, and how far the fast one
+    // is above the slow one; inlined into the rack's loop over a run.
+    [[gnu::always_inline]] float follow (FloatLanes frame) noexcept
     {
         const FloatLanes magnitude = magnitudeOf (frame);
         const float e = (magnitude[0] + magnitude[1]) * 0.5f;
         followers = guardState (followers + (splat (e) - followers) * FloatLanes{ 0.14f, 0.008f, 0.0f, 0.0f });
-        // std::max (fast - slow, 0) as a select: the sign flips from frame to
-        // frame, where a branch would mispredict.
-        const FloatLanes lift = splat (followers[0] - followers[1]);
-        return run.baseGain * (1.0f + 2.4f * run.amount * (lift < 0.0f ? FloatLanes{} : lift)[0]);
+        return followers[0] - followers[1];
     }
 
-    // The clipper across frames frames in place, each with the gain follow gave it.
-    static void clipRun (const Run& run, float* left, float* right, const float* gain, int frames) noexcept;
+    // The clipper across frames frames in place, each frame's gain lifted by
+    // what follow gave it; the lifts are worked into gains in place.
+    static void clipRun (const Run& run, float* left, float* right, float* lift, int frames) noexcept;
 
 private:
     FloatLanes followers{}; // fast, slow

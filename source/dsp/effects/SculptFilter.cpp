@@ -2,7 +2,6 @@
 
 #include "DspGuards.h"
 #include "TrapezoidalSvf.h"
-#include "dsp/math/VectorDispatch.h"
 
 #include <cmath>
 #include <numbers>
@@ -41,26 +40,6 @@ SculptFilter::Run SculptFilter::startRun (float cutoff, float resonance, float m
 {
     const Settings& s = settingsFor (cutoff, resonance, drive, sampleRate);
     return { s.coefficients, s.k, s.driveGain, s.makeUp, clampUnit (morph) };
-}
-
-void SculptFilter::driveRun (const Run& run, float* left, float* right, int frames) noexcept
-{
-    const float driveGain = run.driveGain;
-    const float makeUp = run.makeUp;
-    runVectorised (
-        [&] [[gnu::always_inline]]
-        {
-            for (int i = 0; i < frames; ++i)
-            {
-                left[i] = softClipClamp (driveGain * left[i]);
-                right[i] = softClipClamp (driveGain * right[i]);
-            }
-            for (int i = 0; i < frames; ++i)
-            {
-                left[i] = softClipCurve (left[i]) * makeUp;
-                right[i] = softClipCurve (right[i]) * makeUp;
-            }
-        });
 }
 
 } // namespace Tindrel

@@ -36,8 +36,23 @@ public:
 
     // The drive into the filter across frames frames in place. It holds no
     // state, so it runs across the whole run ahead of the recursion, in vector
-    // lanes, and leaves the frame loop only the filter's own chain.
-    static void driveRun (const Run& run, float* left, float* right, int frames) noexcept;
+    // lanes, and leaves the frame loop only the filter's own chain. Inlined
+    // into the caller's vectorised loops.
+    [[gnu::always_inline]] static void driveRun (const Run& run, float* left, float* right, int frames) noexcept
+    {
+        const float driveGain = run.driveGain;
+        const float makeUp = run.makeUp;
+        for (int i = 0; i < frames; ++i)
+        {
+            left[i] = softClipClamp (driveGain * left[i]);
+            right[i] = softClipClamp (driveGain * right[i]);
+        }
+        for (int i = 0; i < frames; ++i)
+        {
+            left[i] = softClipCurve (left[i]) * makeUp;
+            right[i] = softClipCurve (right[i]) * makeUp;
+        }
+    }
 
     // One driven frame of both channels; inlined into the rack's frame loop.
     [[gnu::always_inline]] FloatLanes process (const Run& run, FloatLanes vin) noexcept

@@ -4,6 +4,7 @@
 #include "dsp/effects/FloatLanes.h"
 #include "dsp/model/ScaleQuantizer.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Tindrel
@@ -25,29 +26,57 @@ namespace
         t.comb.feedback = 0.42f + 0.52f * p.p2;
     }
 
-    // The combs can be shorter than a chunk, so each frame writes before the
-    // next reads; both channels run side by side, the mix across the chunk.
+    // The combs can be shorter than a chunk, so a chunk goes in parts shorter
+    // than both combs, each reading only what was written before it: its reads
+    // run across it ahead of its writes, the tone filters of both channels side
+    // by side frame by frame, the feedback and writes across the part.
     void processCombResonatorChunk (SlotDSPState& s, float* left, float* right, int count, const SlotTuning& t)
     {
         const auto frames = static_cast<std::size_t> (count);
-        const float damping = t.comb.damping, feedback = t.comb.feedback;
         SlotChunkLane inL, inR, toneL, toneR;
-        FloatLanes tone = stereoFrame (s.toneLeft, s.toneRight);
-        for (std::size_t i = 0; i < frames; ++i)
+        readChunkInput (left, right, frames, inL, inR);
+
+        // A comb one frame long reads where its frame is about to write, which
+        // holds what was written a line ago: a part of one frame reads it so too.
+        const auto partFrames = static_cast<std::size_t> (std::max (std::min (t.comb.left.back, t.comb.right.back) - 1, 1));
+        const float damping = t.comb.damping;
+        for (std::size_t start = 0; start < frames; start += partFrames)
         {
-            const FloatLanes in = finiteOrZero (stereoFrame (left[i], right[i]));
-            const FloatLanes read = stereoFrame (s.readTap (s.bufferLeft, t.comb.left), s.readTap (s.bufferRight, t.comb.right));
-            tone = guardState (tone + (read - tone) * damping);
-            const FloatLanes fed = softClip (0.42f * in + feedback * tone);
-            s.write (fed[0], fed[1]);
-            s.advance();
-            inL[i] = in[0];
-            inR[i] = in[1];
-            toneL[i] = tone[0];
-            toneR[i] = tone[1];
+            const std::size_t part = std::min (partFrames, frames - start);
+            SlotChunkLane readL, readR;
+            readFixedTapChunk (s, s.bufferLeft, t.comb.left, part, readL);
+            readFixedTapChunk (s, s.bufferRight, t.comb.right, part, readR);
+
+            FloatLanes tone = stereoFrame (s.toneLeft, s.toneRight);
+            for (std::size_t i = 0; i < part; ++i)
+            {
+                tone = guardState (tone + (stereoFrame (readL[i], readR[i]) - tone) * damping);
+                toneL[start + i] = tone[0];
+                toneR[start + i] = tone[1];
+            }
+            s.toneLeft = tone[0];
+            s.toneRight = tone[1];
+
+            SlotChunkLane fedL, fedR;
+            runVectorised (
+                [&] [[gnu::always_inline]]
+                {
+                    // A copy the lanes' stores cannot alias; the clipper's clamp
+                    // and curve in loops of their own, so that both vectorise.
+                    const float feedback = t.comb.feedback;
+                    for (std::size_t i = 0; i < part; ++i)
+                    {
+                        fedL[i] = softClipClamp (0.42f * inL[start + i] + feedback * toneL[start + i]);
+                        fedR[i] = softClipClamp (0.42f * inR[start + i] + feedback * toneR[start + i]);
+                    }
+                    for (std::size_t i = 0; i < part; ++i)
+                    {
+                        fedL[i] = softClipCurve (fedL[i]);
+                        fedR[i] = softClipCurve (fedR[i]);
+                    }
+                });
+            writeChunk (s, fedL, fedR, part);
         }
-        s.toneLeft = tone[0];
-        s.toneRight = tone[1];
 
         blendChunk (left, right, frames, inL, inR, toneL, toneR, t.params.mix);
     }

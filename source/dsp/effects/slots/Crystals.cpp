@@ -3,6 +3,7 @@
 #include "dsp/math/FastSine.h"
 #include "dsp/math/VectorDispatch.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <numbers>
@@ -35,9 +36,12 @@ namespace
         t.crystals.feedback = 0.58f * p.p3;
     }
 
-    // The grain windows, tap positions and mixes run across the chunk. The shortest
-    // delay is 64 frames, so a frame's reads may take what the chunk's first
-    // frame wrote: the reads and writes go frame after frame.
+    // The shortest delay is 64 frames, so chunks of half that read only what
+    // was written before them, and their reads can run ahead of their writes.
+    constexpr int kCrystalsChunkFrames = kSlotChunkFrames / 2;
+
+    // The grain windows, tap positions, feedback and mixes run across the
+    // chunk, only the reads frame after frame.
     void processCrystalsChunk (SlotDSPState& s, float* left, float* right, int count, const SlotTuning& t)
     {
         const auto frames = static_cast<std::size_t> (count);
@@ -55,12 +59,16 @@ namespace
         runVectorised (
             [&] [[gnu::always_inline]]
             {
+                const float length = grainLength;
                 for (std::size_t i = 0; i < frames; ++i)
                 {
                     window1[i] = fastSin (std::numbers::pi_v<float> * phase1[i]);
                     window2[i] = fastSin (std::numbers::pi_v<float> * phase2[i]);
-                    delay1[i] = phase1[i] * grainLength + 64.0f;
-                    delay2[i] = phase2[i] * grainLength + 64.0f;
+                }
+                for (std::size_t i = 0; i < frames; ++i)
+                {
+                    delay1[i] = phase1[i] * length + 64.0f;
+                    delay2[i] = phase2[i] * length + 64.0f;
                 }
             });
 
@@ -68,24 +76,51 @@ namespace
         tapsForChunk (s, delay1, frames, taps1);
         tapsForChunk (s, delay2, frames, taps2);
 
-        const float feedback = t.crystals.feedback;
-        SlotChunkLane wetL, wetR;
+        SlotChunkLane grainL1, grainL2, grainR1, grainR2;
+        const std::int32_t firstWrite = s.writePos;
         for (std::size_t i = 0; i < frames; ++i)
         {
-            const float w1 = window1[i], w2 = window2[i];
             const FixedTap tap1 = taps1[i], tap2 = taps2[i];
-            wetL[i] = w1 * s.readTap (s.bufferLeft, tap1) + w2 * s.readTap (s.bufferLeft, tap2);
-            wetR[i] = w2 * s.readTap (s.bufferRight, tap2) + w1 * s.readTap (s.bufferRight, tap1);
-            s.write (softClip (feedback * wetR[i] + inL[i]), softClip (feedback * wetL[i] + inR[i]));
+            grainL1[i] = s.readTap (s.bufferLeft, tap1);
+            grainL2[i] = s.readTap (s.bufferLeft, tap2);
+            grainR1[i] = s.readTap (s.bufferRight, tap1);
+            grainR2[i] = s.readTap (s.bufferRight, tap2);
             s.advance();
         }
+        s.writePos = firstWrite;
+
+        SlotChunkLane wetL, wetR, feedL, feedR;
+        runVectorised (
+            [&] [[gnu::always_inline]]
+            {
+                // A copy the lanes' stores cannot alias; the clipper's clamp and
+                // curve in loops of their own, each loop with few enough lanes
+                // for the compiler's overlap checks, so that all vectorise.
+                const float feedback = t.crystals.feedback;
+                for (std::size_t i = 0; i < frames; ++i)
+                    wetL[i] = window1[i] * grainL1[i] + window2[i] * grainL2[i];
+                for (std::size_t i = 0; i < frames; ++i)
+                    wetR[i] = window2[i] * grainR2[i] + window1[i] * grainR1[i];
+                for (std::size_t i = 0; i < frames; ++i)
+                {
+                    feedL[i] = softClipClamp (feedback * wetR[i] + inL[i]);
+                    feedR[i] = softClipClamp (feedback * wetL[i] + inR[i]);
+                }
+                for (std::size_t i = 0; i < frames; ++i)
+                {
+                    feedL[i] = softClipCurve (feedL[i]);
+                    feedR[i] = softClipCurve (feedR[i]);
+                }
+            });
+        writeChunk (s, feedL, feedR, frames);
 
         blendChunk (left, right, frames, inL, inR, wetL, wetR, t.params.mix);
     }
 
     void processCrystals (SlotDSPState& s, float* left, float* right, int numFrames, const SlotTuning& t)
     {
-        forEachChunk (left, right, numFrames, [&] (float* l, float* r, int count) { processCrystalsChunk (s, l, r, count, t); });
+        for (int done = 0; done < numFrames; done += kCrystalsChunkFrames)
+            processCrystalsChunk (s, left + done, right + done, std::min (numFrames - done, kCrystalsChunkFrames), t);
     }
 } // namespace
 

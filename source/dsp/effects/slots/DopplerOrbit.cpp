@@ -24,15 +24,21 @@ namespace
         SlotChunkLane inL, inR, phase, sway, delayL, delayR;
         writeChunkInput (s, left, right, count, t.phaseStep, inL, inR, phase);
 
-        const float width = t.doppler.width;
         runVectorised (
             [&] [[gnu::always_inline]]
             {
+                // Copies the lanes' stores cannot alias, and the orbit in a loop
+                // of its own, so that the loops vectorise.
+                const float depth = p.p3, width = t.doppler.width;
                 for (std::size_t i = 0; i < frames; ++i)
                 {
                     const auto orbit = sineCosineOfTurn (phase[i]);
                     sway[i] = orbit.cosine;
-                    const float a = orbit.sine * p.p3;
+                    phase[i] = orbit.sine;
+                }
+                for (std::size_t i = 0; i < frames; ++i)
+                {
+                    const float a = phase[i] * depth;
                     delayL[i] = 40.0f + width * (1.0f + a);
                     delayR[i] = 40.0f + width * (1.0f - a);
                 }
@@ -41,11 +47,13 @@ namespace
         runVectorised (
             [&] [[gnu::always_inline]]
             {
+                // A loop for each channel: one for both would need more checks that
+                // the frames overlap no lane than the compiler makes.
+                const float swing = p.p2, mix = p.mix;
                 for (std::size_t i = 0; i < frames; ++i)
-                {
-                    left[i] = finiteOrZero (blend (inL[i], (0.72f + 0.28f * sway[i] * p.p2) * delayL[i], p.mix));
-                    right[i] = finiteOrZero (blend (inR[i], (0.72f - 0.28f * sway[i] * p.p2) * delayR[i], p.mix));
-                }
+                    left[i] = finiteOrZero (blend (inL[i], (0.72f + 0.28f * sway[i] * swing) * delayL[i], mix));
+                for (std::size_t i = 0; i < frames; ++i)
+                    right[i] = finiteOrZero (blend (inR[i], (0.72f - 0.28f * sway[i] * swing) * delayR[i], mix));
             });
     }
 

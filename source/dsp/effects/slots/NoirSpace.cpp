@@ -36,76 +36,81 @@ namespace
     {
         const auto frames = static_cast<std::size_t> (count);
         ChunkLane inL, inR, lfo;
+        readChunkInput (left, right, frames, inL, inR);
         for (std::size_t i = 0; i < frames; ++i)
         {
-            inL[i] = finiteOrZero (left[i]);
-            inR[i] = finiteOrZero (right[i]);
             s.advanceLfo (t.phaseStep);
             lfo[i] = static_cast<float> (2.0 * std::numbers::pi * s.phase2);
         }
 
-        const float modulation = t.noir.modulation;
-        const auto& modulated = t.noir.modulatedTaps;
         ChunkLane delayL, delayR;
         runVectorised (
             [&] [[gnu::always_inline]]
             {
+                // Copies the lanes' stores cannot alias, so that the loops vectorise.
+                const float modulation = t.noir.modulation;
+                const float tapL = t.noir.modulatedTaps[0], tapR = t.noir.modulatedTaps[1];
                 for (std::size_t i = 0; i < frames; ++i)
                 {
                     const float m = modulation * fastSin (lfo[i]);
-                    delayL[i] = modulated[0] + m;
-                    delayR[i] = modulated[1] - m;
+                    delayL[i] = tapL + m;
+                    delayR[i] = tapR - m;
                 }
             });
         ChunkTaps tapsL, tapsR;
         tapsForChunk (s, delayL, frames, tapsL);
         tapsForChunk (s, delayR, frames, tapsR);
 
-        // Frame by frame, the four taps side by side.
+        // The fixed taps across the chunk, then frame by frame the modulated
+        // taps and the damping of all four side by side, the damped taps in
+        // their lanes: the reads overlap the damping's chain.
+        SlotChunkLane fixedL, fixedR;
+        readFixedTapChunk (s, s.bufferLeft, t.noir.fixedTaps[0], frames, fixedL);
+        readFixedTapChunk (s, s.bufferRight, t.noir.fixedTaps[1], frames, fixedR);
+        const float damping = t.noir.damping;
+        auto damped = std::bit_cast<FloatLanes> (s.roomDamp);
         std::array<std::array<float, 4>, kSlotChunkFrames> taps;
         const std::int32_t firstWrite = s.writePos;
         for (std::size_t i = 0; i < frames; ++i)
         {
-            taps[i] = { s.readTap (s.bufferLeft, tapsL[i]), s.readTap (s.bufferRight, tapsR[i]),
-                        s.readTap (s.bufferLeft, t.noir.fixedTaps[0]), s.readTap (s.bufferRight, t.noir.fixedTaps[1]) };
+            const FloatLanes tap{ s.readTap (s.bufferLeft, tapsL[i]), s.readTap (s.bufferRight, tapsR[i]), fixedL[i], fixedR[i] };
             s.advance();
-        }
-        s.writePos = firstWrite;
-
-        // The damped taps, recursive, replace the taps in their lanes.
-        const float damping = t.noir.damping;
-        auto damped = std::bit_cast<FloatLanes> (s.roomDamp);
-        for (std::size_t i = 0; i < frames; ++i)
-        {
-            damped = guardState (damped + (std::bit_cast<FloatLanes> (taps[i]) - damped) * damping);
+            damped = guardState (damped + (tap - damped) * damping);
             taps[i] = std::bit_cast<std::array<float, 4>> (damped);
         }
+        s.writePos = firstWrite;
         s.roomDamp = std::bit_cast<std::array<float, 4>> (damped);
 
-        const float g = t.noir.feedback, mix = t.params.mix;
         ChunkLane feedL, feedR;
         runVectorised (
             [&] [[gnu::always_inline]]
             {
+                const float g = t.noir.feedback, mix = t.params.mix;
+                // The feedback's clamp and curve in loops of their own, and the
+                // mixes apart, each loop with few enough lanes for the compiler's
+                // overlap checks, so that all vectorise.
                 for (std::size_t i = 0; i < frames; ++i)
                 {
                     const float d0 = taps[i][0], d1 = taps[i][1], d2 = taps[i][2], d3 = taps[i][3];
-                    feedL[i] = softClip (0.55f * inL[i] + g * (d0 + d1 + d2 + d3));
-                    feedR[i] = softClip (0.55f * inR[i] + g * (d0 - d1 + d2 - d3));
-                    left[i] = finiteOrZero (blend (inL[i], 0.55f * (d0 + d2), mix));
-                    right[i] = finiteOrZero (blend (inR[i], 0.55f * (d1 + d3), mix));
+                    feedL[i] = softClipClamp (0.55f * inL[i] + g * (d0 + d1 + d2 + d3));
+                    feedR[i] = softClipClamp (0.55f * inR[i] + g * (d0 - d1 + d2 - d3));
+                }
+                for (std::size_t i = 0; i < frames; ++i)
+                    left[i] = finiteOrZero (blend (inL[i], 0.55f * (taps[i][0] + taps[i][2]), mix));
+                for (std::size_t i = 0; i < frames; ++i)
+                    right[i] = finiteOrZero (blend (inR[i], 0.55f * (taps[i][1] + taps[i][3]), mix));
+                for (std::size_t i = 0; i < frames; ++i)
+                {
+                    feedL[i] = softClipCurve (feedL[i]);
+                    feedR[i] = softClipCurve (feedR[i]);
                 }
             });
 
-        for (std::size_t i = 0; i < frames; ++i)
-        {
-            s.write (feedL[i], feedR[i]);
-            s.advance();
-        }
+        writeChunk (s, feedL, feedR, frames);
     }
 
-    // The LFO, the tap reads and the mixes run across each chunk; only the
-    // damping runs frame after frame.
+    // The LFO, the fixed taps' reads, the mixes and the writes run across each
+    // chunk; only the modulated taps' reads and the damping frame after frame.
     void processNoirSpace (SlotDSPState& s, float* left, float* right, int numFrames, const SlotTuning& t)
     {
         forEachChunk (left, right, numFrames, [&] (float* l, float* r, int count) { processNoirSpaceChunk (s, l, r, count, t); });

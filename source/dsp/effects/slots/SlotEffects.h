@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace Tindrel
 {
@@ -62,10 +63,12 @@ inline void blendChunk (float* left, float* right, std::size_t frames, const Slo
     runVectorised (
         [&] [[gnu::always_inline]]
         {
+            // A copy the frames' stores cannot alias, so that the loop vectorises.
+            const float m = mix;
             for (std::size_t i = 0; i < frames; ++i)
             {
-                left[i] = finiteOrZero (blend (inL[i], wetL[i], mix));
-                right[i] = finiteOrZero (blend (inR[i], wetR[i], mix));
+                left[i] = finiteOrZero (blend (inL[i], wetL[i], m));
+                right[i] = finiteOrZero (blend (inR[i], wetR[i], m));
             }
         });
 }
@@ -117,25 +120,92 @@ inline void readChunkTaps (SlotDSPState& s, const SlotChunkLane& delaysLeft, con
     }
 }
 
+// readTap's values for a tap that stays put, frame after frame across a chunk
+// from the write position, without moving it. Where the chunk's reads do not
+// wrap round the line they run in vector lanes.
+inline void readFixedTapChunk (const SlotDSPState& s, const std::vector<float>& line, FixedTap tap, std::size_t frames,
+                               SlotChunkLane& out) noexcept
+{
+    std::int32_t start = s.writePos - tap.back;
+    if (start < 0)
+        start += s.size;
+    const float fraction = tap.fraction;
+    if (start + static_cast<std::int32_t> (frames) < s.size)
+    {
+        const float* from = line.data() + start;
+        runVectorised (
+            [&] [[gnu::always_inline]]
+            {
+                for (std::size_t i = 0; i < frames; ++i)
+                    out[i] = from[i] + fraction * (from[i + 1] - from[i]);
+            });
+        return;
+    }
+    for (std::size_t i = 0; i < frames; ++i)
+        out[i] = s.readInterpolated (line, s.wrapped (start, static_cast<std::int32_t> (i)), fraction);
+}
+
+// Writes a chunk of frames into the lines as write and advance would, frame
+// after frame; where the chunk does not wrap round the lines, in vector lanes.
+inline void writeChunk (SlotDSPState& s, const SlotChunkLane& left, const SlotChunkLane& right, std::size_t frames) noexcept
+{
+    const auto count = static_cast<std::int32_t> (frames);
+    if (s.writePos + count > s.size)
+    {
+        for (std::size_t i = 0; i < frames; ++i)
+        {
+            s.write (left[i], right[i]);
+            s.advance();
+        }
+        return;
+    }
+    float* toLeft = s.bufferLeft.data() + s.writePos;
+    float* toRight = s.bufferRight.data() + s.writePos;
+    runVectorised (
+        [&] [[gnu::always_inline]]
+        {
+            for (std::size_t i = 0; i < frames; ++i)
+            {
+                toLeft[i] = guardState (left[i]);
+                toRight[i] = guardState (right[i]);
+            }
+        });
+    s.writePos = s.writePos + count < s.size ? s.writePos + count : 0;
+}
+
+// The chunk's frames, non-finite as silence, into the lanes, in vector lanes.
+inline void readChunkInput (const float* left, const float* right, std::size_t frames, SlotChunkLane& inL,
+                            SlotChunkLane& inR) noexcept
+{
+    runVectorised (
+        [&] [[gnu::always_inline]]
+        {
+            for (std::size_t i = 0; i < frames; ++i)
+            {
+                inL[i] = finiteOrZero (left[i]);
+                inR[i] = finiteOrZero (right[i]);
+            }
+        });
+}
+
 // The first stage of a delay that reads behind its write, by less than the
 // line's length less a chunk, so that writing the chunk first changes no read:
-// each frame, non-finite as silence, goes into the lanes and the lines, the LFO
-// turning with it, and the write position is back at the chunk's start for the reads.
+// the frames, non-finite as silence, go into the lanes and the lines, the LFO
+// turning with them, and the write position is back at the chunk's start for the reads.
 template <typename LfoLane>
 void writeChunkInput (SlotDSPState& s, const float* left, const float* right, int count, double lfoStep, SlotChunkLane& inL,
                       SlotChunkLane& inR, LfoLane& lfoPhase) noexcept
 {
+    const auto frames = static_cast<std::size_t> (count);
+    readChunkInput (left, right, frames, inL, inR);
     const std::int32_t firstWrite = s.writePos;
-    for (std::size_t i = 0; i < static_cast<std::size_t> (count); ++i)
+    writeChunk (s, inL, inR, frames);
+    s.writePos = firstWrite;
+    for (std::size_t i = 0; i < frames; ++i)
     {
-        inL[i] = finiteOrZero (left[i]);
-        inR[i] = finiteOrZero (right[i]);
-        s.write (inL[i], inR[i]);
-        s.advance();
         s.advanceLfo (lfoStep);
         lfoPhase[i] = static_cast<typename LfoLane::value_type> (s.phase2);
     }
-    s.writePos = firstWrite;
 }
 
 // The thirteen effects.
