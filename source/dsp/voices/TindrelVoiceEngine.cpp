@@ -52,10 +52,7 @@ void TindrelVoiceEngine::renderSpan (int frames, int activeVoiceCount, const std
                                      std::array<float, kNumVoices>& meters) noexcept
 {
     const auto length = static_cast<std::size_t> (std::clamp (frames, 0, VoiceSpanBuses::kMaxFrames));
-    for (auto* bus : { &buses.sendLeft, &buses.sendRight, &buses.dryLeft, &buses.dryRight })
-        std::fill_n (bus->begin(), length, 0.0f);
-    for (auto& peaks : slotPeaks)
-        std::fill_n (peaks.begin(), length, 0.0f);
+    spanWrites = {};
 
     const int count = std::clamp (activeVoiceCount, 1, kNumVoices);
     const bool anySolo = std::any_of (voices.begin(), voices.begin() + count, [] (const VoiceParams& vp) { return vp.soloed; });
@@ -74,29 +71,58 @@ void TindrelVoiceEngine::renderSpan (int frames, int activeVoiceCount, const std
         const VoiceParams& vp = voices[static_cast<std::size_t> (v.voiceIndex)];
         const bool audible = anySolo ? vp.soloed : !vp.muted;
         if (audible) // an inaudible hit keeps running silently so an unmute lands mid-ring
-            mixRun (v, vp, rendered);
+            mixRun (v, vp, static_cast<std::size_t> (rendered), length);
     }
 
-    // Sample by sample across the slots: each meter's fall is a chain, and the slots' chains run side by side.
-    for (std::size_t i = 0; i < length; ++i)
-        for (std::size_t slot = 0; slot < meters.size(); ++slot)
-            meters[slot] = std::max (flushToZero (meters[slot] * kMeterDecay), slotPeaks[slot][i]);
+    if (!spanWrites.sends)
+        for (auto* bus : { &buses.sendLeft, &buses.sendRight })
+            std::fill_n (bus->begin(), length, 0.0f);
+    if (!spanWrites.dries)
+        for (auto* bus : { &buses.dryLeft, &buses.dryRight })
+            std::fill_n (bus->begin(), length, 0.0f);
+    advanceMeters (length, meters);
 }
 
-void TindrelVoiceEngine::mixRun (const SubVoice& v, const VoiceParams& vp, int frames) noexcept
+namespace
+{
+    // The span's first writer of a bus stores its run (as if added to zero) and clears the frames after it.
+    [[gnu::always_inline]] inline void addRun (float* bus, float gain, const float* run, std::size_t frames, std::size_t length,
+                                               bool first) noexcept
+    {
+        if (first)
+        {
+            for (std::size_t i = 0; i < frames; ++i)
+                bus[i] = 0.0f + gain * run[i];
+            std::fill (bus + frames, bus + length, 0.0f);
+        }
+        else
+        {
+            for (std::size_t i = 0; i < frames; ++i)
+                bus[i] += gain * run[i];
+        }
+    }
+} // namespace
+
+void TindrelVoiceEngine::mixRun (const SubVoice& v, const VoiceParams& vp, std::size_t frames, std::size_t length) noexcept
 {
     const float send = std::clamp (finiteOr (vp.fxSend, 0.0f), 0.0f, 1.0f);
     const float level = finiteOr (vp.level, 0.0f);
-    const auto length = static_cast<std::size_t> (frames);
-    auto& peaks = slotPeaks[static_cast<std::size_t> (v.voiceIndex)];
+    const auto slot = static_cast<std::size_t> (v.voiceIndex);
+    auto& peaks = slotPeaks[slot];
+    if (!spanWrites.slots[slot])
+        std::fill_n (peaks.begin(), length, 0.0f);
+    spanWrites.slots[slot] = true;
 
     const float leftSend = v.gainLeft * send, rightSend = v.gainRight * send;
     const float leftDry = v.gainLeft * (1.0f - send), rightDry = v.gainRight * (1.0f - send);
     const bool sends = send > kSendThreshold, dries = 1.0f - send > kSendThreshold;
+    const bool firstSend = sends && !spanWrites.sends, firstDry = dries && !spanWrites.dries;
+    spanWrites.sends = spanWrites.sends || sends;
+    spanWrites.dries = spanWrites.dries || dries;
     runVectorised (
         [&] [[gnu::always_inline]]
         {
-            for (std::size_t i = 0; i < length; ++i)
+            for (std::size_t i = 0; i < frames; ++i)
             {
                 const float e = runOutput[i] * level * kMixGain;
                 runOutput[i] = e;
@@ -104,18 +130,55 @@ void TindrelVoiceEngine::mixRun (const SubVoice& v, const VoiceParams& vp, int f
                 peaks[i] = std::max (peaks[i], peak > 1.0f ? 1.0f : peak);
             }
             if (sends)
-                for (std::size_t i = 0; i < length; ++i)
-                {
-                    buses.sendLeft[i] += leftSend * runOutput[i];
-                    buses.sendRight[i] += rightSend * runOutput[i];
-                }
+            {
+                addRun (buses.sendLeft.data(), leftSend, runOutput.data(), frames, length, firstSend);
+                addRun (buses.sendRight.data(), rightSend, runOutput.data(), frames, length, firstSend);
+            }
             if (dries)
-                for (std::size_t i = 0; i < length; ++i)
-                {
-                    buses.dryLeft[i] += leftDry * runOutput[i];
-                    buses.dryRight[i] += rightDry * runOutput[i];
-                }
+            {
+                addRun (buses.dryLeft.data(), leftDry, runOutput.data(), frames, length, firstDry);
+                addRun (buses.dryRight.data(), rightDry, runOutput.data(), frames, length, firstDry);
+            }
         });
+}
+
+void TindrelVoiceEngine::advanceMeters (std::size_t length, std::array<float, kNumVoices>& meters) noexcept
+{
+    const bool anySounded = std::any_of (spanWrites.slots.begin(), spanWrites.slots.end(), [] (bool b) { return b; });
+    if (!anySounded && std::all_of (meters.begin(), meters.end(), [] (float m) { return m == 0.0f; }))
+        return;
+
+    // Each meter's fall is a chain from frame to frame; the slots' chains run side by side in
+    // the lanes of a few vectors, a silent slot's lane reading zeros.
+    static constexpr std::array<float, VoiceSpanBuses::kMaxFrames> silence{};
+    constexpr std::size_t kLanes = 4, kVectors = (kNumVoices + kLanes - 1) / kLanes;
+    using MeterLanes = float __attribute__ ((vector_size (kLanes * sizeof (float))));
+    using MeterMask = std::int32_t __attribute__ ((vector_size (kLanes * sizeof (std::int32_t))));
+
+    std::array<const float*, kVectors * kLanes> peaks{};
+    std::array<MeterLanes, kVectors> level{};
+    for (std::size_t lane = 0; lane < peaks.size(); ++lane)
+    {
+        const bool sounded = lane < kNumVoices && spanWrites.slots[lane];
+        peaks[lane] = sounded ? slotPeaks[lane].data() : silence.data();
+        if (lane < kNumVoices)
+            level[lane / kLanes][lane % kLanes] = meters[lane];
+    }
+
+    const MeterMask magnitudeBits = MeterMask{} + 0x7fffffff;
+    for (std::size_t i = 0; i < length; ++i)
+        for (std::size_t v = 0; v < kVectors; ++v)
+        {
+            const auto* p = &peaks[v * kLanes];
+            const MeterLanes framePeaks{ p[0][i], p[1][i], p[2][i], p[3][i] };
+            const MeterLanes decayed = level[v] * kMeterDecay;
+            const MeterLanes magnitude = __builtin_bit_cast(MeterLanes, __builtin_bit_cast(MeterMask, decayed) & magnitudeBits);
+            const MeterLanes flushed = magnitude < kInaudible ? MeterLanes{} : decayed;
+            level[v] = flushed < framePeaks ? framePeaks : flushed; // flushToZero, then std::max
+        }
+
+    for (std::size_t slot = 0; slot < kNumVoices; ++slot)
+        meters[slot] = level[slot / kLanes][slot % kLanes];
 }
 
 } // namespace Tindrel
