@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
+#include <type_traits>
 
 namespace Tindrel
 {
@@ -83,63 +85,65 @@ void TindrelVoiceEngine::renderSpan (int frames, int activeVoiceCount, const std
     advanceMeters (length, meters);
 }
 
-namespace
-{
-    // The span's first writer of a bus stores its run (as if added to zero) and clears the frames after it.
-    [[gnu::always_inline]] inline void addRun (float* bus, float gain, const float* run, std::size_t frames, std::size_t length,
-                                               bool first) noexcept
-    {
-        if (first)
-        {
-            for (std::size_t i = 0; i < frames; ++i)
-                bus[i] = 0.0f + gain * run[i];
-            std::fill (bus + frames, bus + length, 0.0f);
-        }
-        else
-        {
-            for (std::size_t i = 0; i < frames; ++i)
-                bus[i] += gain * run[i];
-        }
-    }
-} // namespace
-
 void TindrelVoiceEngine::mixRun (const SubVoice& v, const VoiceParams& vp, std::size_t frames, std::size_t length) noexcept
 {
     const float send = std::clamp (finiteOr (vp.fxSend, 0.0f), 0.0f, 1.0f);
     const float level = finiteOr (vp.level, 0.0f);
     const auto slot = static_cast<std::size_t> (v.voiceIndex);
     auto& peaks = slotPeaks[slot];
-    if (!spanWrites.slots[slot])
-        std::fill_n (peaks.begin(), length, 0.0f);
-    spanWrites.slots[slot] = true;
 
     const float leftSend = v.gainLeft * send, rightSend = v.gainRight * send;
     const float leftDry = v.gainLeft * (1.0f - send), rightDry = v.gainRight * (1.0f - send);
     const bool sends = send > kSendThreshold, dries = 1.0f - send > kSendThreshold;
-    const bool firstSend = sends && !spanWrites.sends, firstDry = dries && !spanWrites.dries;
-    spanWrites.sends = spanWrites.sends || sends;
-    spanWrites.dries = spanWrites.dries || dries;
+    // What the span's first writer finds is cleared only now, and only what it writes.
+    const auto clearFirst = [length] (bool& written, bool writes, std::initializer_list<float*> targets)
+    {
+        if (writes && !written)
+            for (float* target : targets)
+                std::fill_n (target, length, 0.0f);
+        written = written || writes;
+    };
+    clearFirst (spanWrites.slots[slot], true, { peaks.data() });
+    clearFirst (spanWrites.sends, sends, { buses.sendLeft.data(), buses.sendRight.data() });
+    clearFirst (spanWrites.dries, dries, { buses.dryLeft.data(), buses.dryRight.data() });
+
+    // The peaks and the buses in a loop each: as one, with five lanes to store, it does not vectorise.
     runVectorised (
         [&] [[gnu::always_inline]]
         {
             for (std::size_t i = 0; i < frames; ++i)
             {
-                const float e = runOutput[i] * level * kMixGain;
-                runOutput[i] = e;
-                const float peak = 2.8f * std::fabs (e);
+                const float peak = 2.8f * std::fabs (runOutput[i] * level * kMixGain);
                 peaks[i] = std::max (peaks[i], peak > 1.0f ? 1.0f : peak);
             }
-            if (sends)
-            {
-                addRun (buses.sendLeft.data(), leftSend, runOutput.data(), frames, length, firstSend);
-                addRun (buses.sendRight.data(), rightSend, runOutput.data(), frames, length, firstSend);
-            }
-            if (dries)
-            {
-                addRun (buses.dryLeft.data(), leftDry, runOutput.data(), frames, length, firstDry);
-                addRun (buses.dryRight.data(), rightDry, runOutput.data(), frames, length, firstDry);
-            }
         });
+    const auto mixInto = [&] [[gnu::always_inline]] (auto toSends, auto toDries)
+    {
+        runVectorised (
+            [&] [[gnu::always_inline]]
+            {
+                for (std::size_t i = 0; i < frames; ++i)
+                {
+                    const float e = runOutput[i] * level * kMixGain;
+                    if constexpr (decltype (toSends)::value)
+                    {
+                        buses.sendLeft[i] += leftSend * e;
+                        buses.sendRight[i] += rightSend * e;
+                    }
+                    if constexpr (decltype (toDries)::value)
+                    {
+                        buses.dryLeft[i] += leftDry * e;
+                        buses.dryRight[i] += rightDry * e;
+                    }
+                }
+            });
+    };
+    if (sends && dries)
+        mixInto (std::true_type{}, std::true_type{});
+    else if (sends)
+        mixInto (std::true_type{}, std::false_type{});
+    else if (dries)
+        mixInto (std::false_type{}, std::true_type{});
 }
 
 void TindrelVoiceEngine::advanceMeters (std::size_t length, std::array<float, kNumVoices>& meters) noexcept
