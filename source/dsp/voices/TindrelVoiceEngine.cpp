@@ -148,12 +148,9 @@ void TindrelVoiceEngine::mixRun (const SubVoice& v, const VoiceParams& vp, std::
 
 void TindrelVoiceEngine::advanceMeters (std::size_t length, std::array<float, kNumVoices>& meters) noexcept
 {
-    const bool anySounded = std::any_of (spanWrites.slots.begin(), spanWrites.slots.end(), [] (bool b) { return b; });
-    if (!anySounded && std::all_of (meters.begin(), meters.end(), [] (float m) { return m == 0.0f; }))
-        return;
-
     // Each meter's fall is a chain from frame to frame; the slots' chains run side by side in
-    // the lanes of a few vectors, a silent slot's lane reading zeros.
+    // the lanes of a few vectors, a silent slot's lane reading zeros. The vectors after the
+    // last slot that sounded or still shows a level stay as they are.
     static constexpr std::array<float, VoiceSpanBuses::kMaxFrames> silence{};
     constexpr std::size_t kLanes = 4, kVectors = (kNumVoices + kLanes - 1) / kLanes;
     using MeterLanes = float __attribute__ ((vector_size (kLanes * sizeof (float))));
@@ -161,25 +158,48 @@ void TindrelVoiceEngine::advanceMeters (std::size_t length, std::array<float, kN
 
     std::array<const float*, kVectors * kLanes> peaks{};
     std::array<MeterLanes, kVectors> level{};
+    std::size_t vectorsInUse = 0;
     for (std::size_t lane = 0; lane < peaks.size(); ++lane)
     {
         const bool sounded = lane < kNumVoices && spanWrites.slots[lane];
         peaks[lane] = sounded ? slotPeaks[lane].data() : silence.data();
-        if (lane < kNumVoices)
-            level[lane / kLanes][lane % kLanes] = meters[lane];
+        if (lane >= kNumVoices)
+            continue;
+        level[lane / kLanes][lane % kLanes] = meters[lane];
+        if (sounded || meters[lane] != 0.0f)
+            vectorsInUse = lane / kLanes + 1;
     }
 
-    const MeterMask magnitudeBits = MeterMask{} + 0x7fffffff;
-    for (std::size_t i = 0; i < length; ++i)
-        for (std::size_t v = 0; v < kVectors; ++v)
-        {
-            const auto* p = &peaks[v * kLanes];
-            const MeterLanes framePeaks{ p[0][i], p[1][i], p[2][i], p[3][i] };
-            const MeterLanes decayed = level[v] * kMeterDecay;
-            const MeterLanes magnitude = __builtin_bit_cast(MeterLanes, __builtin_bit_cast(MeterMask, decayed) & magnitudeBits);
-            const MeterLanes flushed = magnitude < kInaudible ? MeterLanes{} : decayed;
-            level[v] = flushed < framePeaks ? framePeaks : flushed; // flushToZero, then std::max
-        }
+    const auto fall = [&] [[gnu::always_inline]] (auto vectors)
+    {
+        const MeterMask magnitudeBits = MeterMask{} + 0x7fffffff;
+        for (std::size_t i = 0; i < length; ++i)
+            for (std::size_t v = 0; v < decltype (vectors)::value; ++v)
+            {
+                const auto* p = &peaks[v * kLanes];
+                const MeterLanes framePeaks{ p[0][i], p[1][i], p[2][i], p[3][i] };
+                const MeterLanes decayed = level[v] * kMeterDecay;
+                const MeterLanes magnitude =
+                    __builtin_bit_cast(MeterLanes, __builtin_bit_cast(MeterMask, decayed) & magnitudeBits);
+                const MeterLanes flushed = magnitude < kInaudible ? MeterLanes{} : decayed;
+                level[v] = flushed < framePeaks ? framePeaks : flushed; // flushToZero, then std::max
+            }
+    };
+    static_assert (kVectors == 3);
+    switch (vectorsInUse)
+    {
+        case 0:
+            return;
+        case 1:
+            fall (std::integral_constant<std::size_t, 1>{});
+            break;
+        case 2:
+            fall (std::integral_constant<std::size_t, 2>{});
+            break;
+        default:
+            fall (std::integral_constant<std::size_t, 3>{});
+            break;
+    }
 
     for (std::size_t slot = 0; slot < kNumVoices; ++slot)
         meters[slot] = level[slot / kLanes][slot % kLanes];
