@@ -210,8 +210,8 @@ private:
     // A start of the transport (host or internal) plays from the position it starts at.
     void rearmClockOnTransportStart (const AudioBlockState& block) noexcept;
     void collectBlockEvents (const juce::MidiBuffer& midi, int numSamples) noexcept;
-    // The block's MIDI out: note-offs falling due on a frame, then the frame's triggers.
-    void sendDueNoteOffs (juce::MidiBuffer& midi, int frame);
+    // The block's MIDI out: note-offs falling due on the frames from firstFrame on, then a frame's triggers.
+    void sendDueNoteOffs (juce::MidiBuffer& midi, int firstFrame, int frames);
     // Starts the pending events due by frame from nextEvent on; returns the first one left.
     int triggerDueEvents (juce::MidiBuffer& midi, int nextEvent, int frame, int count, int noteLength);
     void recordBlock (const juce::AudioBuffer<float>& buffer) noexcept;

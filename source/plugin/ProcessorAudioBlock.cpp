@@ -142,11 +142,23 @@ void TindrelAudioProcessor::collectBlockEvents (const juce::MidiBuffer& midi, in
     }
 }
 
-void TindrelAudioProcessor::sendDueNoteOffs (juce::MidiBuffer& midi, int frame)
+void TindrelAudioProcessor::sendDueNoteOffs (juce::MidiBuffer& midi, int firstFrame, int frames)
 {
+    // A countdown falls by one a frame and sends its note-off on the frame it reaches zero;
+    // the buffer keeps its events in time order, so a whole run of frames is settled at once.
     for (int v = 0; v < kNumVoices; ++v)
-        if (noteOffCountdown[(size_t)v] > 0 && --noteOffCountdown[(size_t)v] == 0)
-            midi.addEvent (juce::MidiMessage::noteOff (kMidiChannel, kVoiceMidiNotes[(size_t)v]), frame);
+    {
+        auto& countdown = noteOffCountdown[(size_t)v];
+        if (countdown <= 0)
+            continue;
+        if (countdown > frames)
+        {
+            countdown -= frames;
+            continue;
+        }
+        midi.addEvent (juce::MidiMessage::noteOff (kMidiChannel, kVoiceMidiNotes[(size_t)v]), firstFrame + countdown - 1);
+        countdown = 0;
+    }
 }
 
 int TindrelAudioProcessor::triggerDueEvents (juce::MidiBuffer& midi, int nextEvent, int frame, int count, int noteLength)
@@ -235,12 +247,11 @@ void TindrelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     int nextEvent = 0;
     for (int spanStart = 0; spanStart < numSamples;)
     {
-        sendDueNoteOffs (midi, spanStart);
+        sendDueNoteOffs (midi, spanStart, 1);
         nextEvent = triggerDueEvents (midi, nextEvent, spanStart, count, noteLength);
         const int nextOffset = nextEvent < pendingEvents.size() ? pendingEvents[nextEvent].sampleOffset : numSamples;
         const int spanEnd = spanEndFor (spanStart, numSamples, nextOffset);
-        for (int frame = spanStart + 1; frame < spanEnd; ++frame)
-            sendDueNoteOffs (midi, frame);
+        sendDueNoteOffs (midi, spanStart + 1, spanEnd - spanStart - 1);
 
         renderVoiceRackSpan (voiceEngine, fxRack, spanEnd - spanStart, count, block.voices, block.meters, block.master,
                              block.voiceGlobals, modulation, left != nullptr ? left + spanStart : nullptr,

@@ -209,20 +209,25 @@ namespace
         EXPECT_FLOAT_EQ (energy, 0.0f);
     }
 
+    // The slots are metered in groups; a silent slot in the last group still falls.
     TEST_F (MixFixture, MetersRiseWithAHitAndFallToExactZero)
     {
-        trigger (2);
-        render();
-        render();
-        EXPECT_GT (meters[2], 0.0f);
-        EXPECT_LE (meters[2], 1.0f);
-        const float peak = meters[2];
-        engine->reset();
-        render();
-        EXPECT_FLOAT_EQ (meters[2], peak * 0.9965f);
-        // Without flush-to-zero a decaying meter would crawl through subnormals.
-        renderEnergy (40000);
-        EXPECT_EQ (meters[2], 0.0f);
+        for (const int slot : { 2, 9 })
+        {
+            SCOPED_TRACE (slot);
+            trigger (slot);
+            render();
+            render();
+            EXPECT_GT (meters[slot], 0.0f);
+            EXPECT_LE (meters[slot], 1.0f);
+            const float peak = meters[slot];
+            engine->reset();
+            render();
+            EXPECT_FLOAT_EQ (meters[slot], peak * 0.9965f);
+            // Without flush-to-zero a decaying meter would crawl through subnormals.
+            renderEnergy (40000);
+            EXPECT_EQ (meters[slot], 0.0f);
+        }
     }
 } // namespace
 } // namespace Tindrel

@@ -116,6 +116,33 @@ TEST (AudioBlock, ARetriggerSendsTheNoteOffFirstAndTheLastOffFollowsTheNoteLengt
     EXPECT_EQ (r.sent[3].sample, 15 + 1680);
 }
 
+// Note-offs due inside one span, in another order than their slots, and one due
+// on the first frame of a block.
+TEST (AudioBlock, NoteOffsOfSeveralSlotsLeaveInTimeOrder)
+{
+    BlockRunner r;
+    auto g = r.processor.getGlobalParams();
+    g.activeVoiceCount = 4;
+    r.processor.setGlobalParams (g);
+    r.run (1, notes ({ { 38, 5 }, { 36, 40 }, { 45, 112 } }));
+    r.run (10);
+    struct Expected
+    {
+        bool on;
+        int note;
+        juce::int64 sample;
+    };
+    const Expected expected[] = { { true, 38, 5 },     { true, 36, 40 },    { true, 45, 112 },
+                                  { false, 38, 1685 }, { false, 36, 1720 }, { false, 45, 1792 } };
+    ASSERT_EQ (r.sent.size(), std::size (expected));
+    for (size_t i = 0; i < r.sent.size(); ++i)
+    {
+        EXPECT_EQ (r.sent[i].on, expected[i].on) << "event " << i;
+        EXPECT_EQ (r.sent[i].note, expected[i].note) << "event " << i;
+        EXPECT_EQ (r.sent[i].sample, expected[i].sample) << "event " << i;
+    }
+}
+
 TEST (AudioBlock, VelocitiesMapToMidiBytes)
 {
     struct Case

@@ -3,7 +3,9 @@
 #include "dsp/math/VectorDispatch.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace Tindrel
 {
@@ -143,23 +145,37 @@ namespace
         else
             std::fill_n (gate.begin(), count, 1.0f);
 
+        // One loop per model's shell, so that none branches and each vectorises.
         const float airWeight = (0.6f * O + 0.4f) * airGain (model);
-        runVectorised (
-            [&] [[gnu::always_inline]]
-            {
-                for (std::size_t at = 0; at < static_cast<std::size_t> (count); ++at)
+        const auto mixChunk = [&] [[gnu::always_inline]] (auto shellOf)
+        {
+            runVectorised (
+                [&] [[gnu::always_inline]]
                 {
-                    float shell = out[at];
-                    if (model == FrictionModel::VinylDrag)
-                        shell = popped[at] != 0.0f ? 0.85f * shell + pop[at] : 0.85f * shell;
-                    else if (model == FrictionModel::WireScrape)
-                        shell = 0.75f * shell + 0.35f * shell * fastSin (phase2[at]);
-
-                    const float air = airWeight * excitation[at];
-                    const float body = 0.78f * gate[at] * (0.82f * shell + air);
-                    out[at] = body + 0.78f * S * (hiss[at] - body);
-                }
-            });
+                    for (std::size_t at = 0; at < static_cast<std::size_t> (count); ++at)
+                    {
+                        const float shell = shellOf (at, out[at]);
+                        const float air = airWeight * excitation[at];
+                        const float body = 0.78f * gate[at] * (0.82f * shell + air);
+                        out[at] = body + 0.78f * S * (hiss[at] - body);
+                    }
+                });
+        };
+        if (model == FrictionModel::VinylDrag)
+            mixChunk (
+                [&] [[gnu::always_inline]] (std::size_t at, float shell)
+                {
+                    // Picked by bits: a pick between two sums is compiled as a branch.
+                    const float dry = 0.85f * shell, withPop = dry + pop[at];
+                    const std::uint32_t mask = popped[at] != 0.0f ? ~0u : 0u;
+                    return std::bit_cast<float> ((std::bit_cast<std::uint32_t> (withPop) & mask) |
+                                                 (std::bit_cast<std::uint32_t> (dry) & ~mask));
+                });
+        else if (model == FrictionModel::WireScrape)
+            mixChunk ([&] [[gnu::always_inline]] (std::size_t at, float shell)
+                      { return 0.75f * shell + 0.35f * shell * fastSin (phase2[at]); });
+        else
+            mixChunk ([] [[gnu::always_inline]] (std::size_t, float shell) { return shell; });
     }
 } // namespace
 

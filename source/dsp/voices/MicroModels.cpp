@@ -106,11 +106,11 @@ namespace
         runVectorised (
             [&] [[gnu::always_inline]]
             {
+                // Two loops: as one, it does not vectorise.
                 for (std::size_t at = 0; at < static_cast<std::size_t> (count); ++at)
-                {
                     out[at] = noiseGain * noise[at] * k[at] + burst[at];
+                for (std::size_t at = 0; at < static_cast<std::size_t> (count); ++at)
                     fm[at] = fastSin (3.2f * W * fastSin (phase2[at]) + phase[at]);
-                }
             });
         runModalBank (v, out, out, count, 5); // the taps become the shell
 
@@ -119,38 +119,50 @@ namespace
         const int holdPeriod = std::max (static_cast<int> (14.0f * W + 1.0f), 1);
         const int step = sharedHoldStep (v);
         int position = v.holdCounter % holdPeriod;
+        float holdValue = v.holdValue;
         for (std::size_t at = 0; at < static_cast<std::size_t> (count); ++at)
         {
-            v.holdValue = position == 0 ? fm[at] : v.holdValue;
-            held[at] = v.holdValue;
+            holdValue = position == 0 ? fm[at] : holdValue;
+            held[at] = holdValue;
             position += step;
             while (position >= holdPeriod)
                 position -= holdPeriod;
         }
+        v.holdValue = holdValue;
         v.holdCounter += step * count;
 
-        runVectorised (
-            [&] [[gnu::always_inline]]
-            {
-                for (int i = 0; i < count; ++i)
+        // One loop per model, so that none branches and each vectorises.
+        const auto mixChunk = [&] [[gnu::always_inline]] (auto baseOf)
+        {
+            runVectorised (
+                [&] [[gnu::always_inline]]
                 {
-                    const auto at = static_cast<std::size_t> (i);
-                    const float shell = out[at];
-                    const float modulated = fm[at] * k[at];
-                    float base = 0.0f;
-                    if (model == MicroModel::VinylStatic)
-                        base = 0.32f * noise[at] * k[at] + 0.65f * burst[at] + 0.6f * shell;
-                    else if (model == MicroModel::WaterDroplet)
-                        base = 0.92f * k[at] * fastSin (phase[at]) + 0.35f * shell;
-                    else
-                        base = 0.86f * shell + (0.75f * M + 0.25f) * 0.38f * k[at] * fastSin (phase[at]);
-
-                    const float mixed =
-                        base + 0.85f * W * (0.82f * (modulated + 0.72f * W * (held[at] - modulated)) + 0.52f * shell - base);
-                    const float clean = 0.85f * cleanDecay[at] * fastSin (phase[at]) + (startAge + i == 0 ? 0.95f : 0.0f);
-                    out[at] = mixed + 0.82f * S * (clean - mixed);
-                }
-            });
+                    for (int i = 0; i < count; ++i)
+                    {
+                        const auto at = static_cast<std::size_t> (i);
+                        const float shell = out[at];
+                        const float modulated = fm[at] * k[at];
+                        const float sine = fastSin (phase[at]);
+                        const float base = baseOf (at, shell, sine);
+                        const float mixed =
+                            base + 0.85f * W * (0.82f * (modulated + 0.72f * W * (held[at] - modulated)) + 0.52f * shell - base);
+                        const float clean = 0.85f * cleanDecay[at] * sine + (startAge + i == 0 ? 0.95f : 0.0f);
+                        out[at] = mixed + 0.82f * S * (clean - mixed);
+                    }
+                });
+        };
+        if (model == MicroModel::VinylStatic)
+            mixChunk ([&] [[gnu::always_inline]] (std::size_t at, float shell, float)
+                      { return 0.32f * noise[at] * k[at] + 0.65f * burst[at] + 0.6f * shell; });
+        else if (model == MicroModel::WaterDroplet)
+            mixChunk ([&] [[gnu::always_inline]] (std::size_t at, float shell, float sine)
+                      { return 0.92f * k[at] * sine + 0.35f * shell; });
+        else
+        {
+            const float toneGain = (0.75f * M + 0.25f) * 0.38f;
+            mixChunk ([&] [[gnu::always_inline]] (std::size_t at, float shell, float sine)
+                      { return 0.86f * shell + toneGain * k[at] * sine; });
+        }
     }
 } // namespace
 

@@ -116,20 +116,35 @@ namespace
         const float extraGain = model == SnapModel::RimWhip ? 0.65f : 0.72f;
         const bool extra = model != SnapModel::DryTwig;
         turnStruckPhases (v, lanes, count, extra);
+        // The extra partial goes into its decay's lane first: worked in the loop below, it
+        // keeps that loop from vectorising.
+        ChunkLane& partial = extraDecay;
+        const auto workPartial = [&] [[gnu::always_inline]] (auto partialOf)
+        {
+            runVectorised (
+                [&] [[gnu::always_inline]]
+                {
+                    for (std::size_t at = 0; at < static_cast<std::size_t> (count); ++at)
+                        partial[at] = partialOf (at);
+                });
+        };
+        if (glassy)
+            workPartial ([&] [[gnu::always_inline]] (std::size_t at)
+                         { return 0.55f * fastSin (phase2[at]) * out[at] + 0.25f * white[at] * extraDecay[at]; });
+        else if (extra)
+            workPartial ([&] [[gnu::always_inline]] (std::size_t at)
+                         { return extraGain * extraDecay[at] * fastSin (phase2[at]); });
+        else
+            std::fill_n (partial.begin(), count, 0.0f);
+
         runVectorised (
             [&] [[gnu::always_inline]]
             {
                 for (std::size_t at = 0; at < static_cast<std::size_t> (count); ++at)
                 {
                     const float shell = out[at];
-                    float x = 0.0f;
-                    if (glassy)
-                        x = 0.55f * fastSin (phase2[at]) * shell + 0.25f * white[at] * extraDecay[at];
-                    else if (extra)
-                        x = extraGain * extraDecay[at] * fastSin (phase2[at]);
-
                     const float ringing = 1.05f * fastSin (phase[at]) * (0.85f * shell + 0.45f * noise[at]) + 0.45f * shell;
-                    const float dull = 0.26f * burst[at] + 0.26f * noise[at] + 0.88f * shell + x;
+                    const float dull = 0.26f * burst[at] + 0.26f * noise[at] + 0.88f * shell + partial[at];
                     const float mixed = dull + 0.85f * W * (ringing - dull);
                     const float crack = (0.55f * burst[at] + 0.48f * white[at] * crackDecay[at]) * (0.5f * O + 0.5f) * 1.05f;
                     out[at] = mixed + 0.78f * S * (crack - mixed);

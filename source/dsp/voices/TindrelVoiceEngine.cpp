@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
+#include <type_traits>
 
 namespace Tindrel
 {
@@ -52,10 +54,7 @@ void TindrelVoiceEngine::renderSpan (int frames, int activeVoiceCount, const std
                                      std::array<float, kNumVoices>& meters) noexcept
 {
     const auto length = static_cast<std::size_t> (std::clamp (frames, 0, VoiceSpanBuses::kMaxFrames));
-    for (auto* bus : { &buses.sendLeft, &buses.sendRight, &buses.dryLeft, &buses.dryRight })
-        std::fill_n (bus->begin(), length, 0.0f);
-    for (auto& peaks : slotPeaks)
-        std::fill_n (peaks.begin(), length, 0.0f);
+    spanWrites = {};
 
     const int count = std::clamp (activeVoiceCount, 1, kNumVoices);
     const bool anySolo = std::any_of (voices.begin(), voices.begin() + count, [] (const VoiceParams& vp) { return vp.soloed; });
@@ -74,48 +73,136 @@ void TindrelVoiceEngine::renderSpan (int frames, int activeVoiceCount, const std
         const VoiceParams& vp = voices[static_cast<std::size_t> (v.voiceIndex)];
         const bool audible = anySolo ? vp.soloed : !vp.muted;
         if (audible) // an inaudible hit keeps running silently so an unmute lands mid-ring
-            mixRun (v, vp, rendered);
+            mixRun (v, vp, static_cast<std::size_t> (rendered), length);
     }
 
-    // Sample by sample across the slots: each meter's fall is a chain, and the slots' chains run side by side.
-    for (std::size_t i = 0; i < length; ++i)
-        for (std::size_t slot = 0; slot < meters.size(); ++slot)
-            meters[slot] = std::max (flushToZero (meters[slot] * kMeterDecay), slotPeaks[slot][i]);
+    if (!spanWrites.sends)
+        for (auto* bus : { &buses.sendLeft, &buses.sendRight })
+            std::fill_n (bus->begin(), length, 0.0f);
+    if (!spanWrites.dries)
+        for (auto* bus : { &buses.dryLeft, &buses.dryRight })
+            std::fill_n (bus->begin(), length, 0.0f);
+    advanceMeters (length, meters);
 }
 
-void TindrelVoiceEngine::mixRun (const SubVoice& v, const VoiceParams& vp, int frames) noexcept
+void TindrelVoiceEngine::mixRun (const SubVoice& v, const VoiceParams& vp, std::size_t frames, std::size_t length) noexcept
 {
     const float send = std::clamp (finiteOr (vp.fxSend, 0.0f), 0.0f, 1.0f);
     const float level = finiteOr (vp.level, 0.0f);
-    const auto length = static_cast<std::size_t> (frames);
-    auto& peaks = slotPeaks[static_cast<std::size_t> (v.voiceIndex)];
+    const auto slot = static_cast<std::size_t> (v.voiceIndex);
+    auto& peaks = slotPeaks[slot];
 
     const float leftSend = v.gainLeft * send, rightSend = v.gainRight * send;
     const float leftDry = v.gainLeft * (1.0f - send), rightDry = v.gainRight * (1.0f - send);
     const bool sends = send > kSendThreshold, dries = 1.0f - send > kSendThreshold;
+    // What the span's first writer finds is cleared only now, and only what it writes.
+    const auto clearFirst = [length] (bool& written, bool writes, std::initializer_list<float*> targets)
+    {
+        if (writes && !written)
+            for (float* target : targets)
+                std::fill_n (target, length, 0.0f);
+        written = written || writes;
+    };
+    clearFirst (spanWrites.slots[slot], true, { peaks.data() });
+    clearFirst (spanWrites.sends, sends, { buses.sendLeft.data(), buses.sendRight.data() });
+    clearFirst (spanWrites.dries, dries, { buses.dryLeft.data(), buses.dryRight.data() });
+
+    // The peaks and the buses in a loop each: as one, with five lanes to store, it does not vectorise.
     runVectorised (
         [&] [[gnu::always_inline]]
         {
-            for (std::size_t i = 0; i < length; ++i)
+            for (std::size_t i = 0; i < frames; ++i)
             {
-                const float e = runOutput[i] * level * kMixGain;
-                runOutput[i] = e;
-                const float peak = 2.8f * std::fabs (e);
+                const float peak = 2.8f * std::fabs (runOutput[i] * level * kMixGain);
                 peaks[i] = std::max (peaks[i], peak > 1.0f ? 1.0f : peak);
             }
-            if (sends)
-                for (std::size_t i = 0; i < length; ++i)
-                {
-                    buses.sendLeft[i] += leftSend * runOutput[i];
-                    buses.sendRight[i] += rightSend * runOutput[i];
-                }
-            if (dries)
-                for (std::size_t i = 0; i < length; ++i)
-                {
-                    buses.dryLeft[i] += leftDry * runOutput[i];
-                    buses.dryRight[i] += rightDry * runOutput[i];
-                }
         });
+    const auto mixInto = [&] [[gnu::always_inline]] (auto toSends, auto toDries)
+    {
+        runVectorised (
+            [&] [[gnu::always_inline]]
+            {
+                for (std::size_t i = 0; i < frames; ++i)
+                {
+                    const float e = runOutput[i] * level * kMixGain;
+                    if constexpr (decltype (toSends)::value)
+                    {
+                        buses.sendLeft[i] += leftSend * e;
+                        buses.sendRight[i] += rightSend * e;
+                    }
+                    if constexpr (decltype (toDries)::value)
+                    {
+                        buses.dryLeft[i] += leftDry * e;
+                        buses.dryRight[i] += rightDry * e;
+                    }
+                }
+            });
+    };
+    if (sends && dries)
+        mixInto (std::true_type{}, std::true_type{});
+    else if (sends)
+        mixInto (std::true_type{}, std::false_type{});
+    else if (dries)
+        mixInto (std::false_type{}, std::true_type{});
+}
+
+void TindrelVoiceEngine::advanceMeters (std::size_t length, std::array<float, kNumVoices>& meters) noexcept
+{
+    // Each meter's fall is a chain from frame to frame; the slots' chains run side by side in
+    // the lanes of a few vectors, a silent slot's lane reading zeros. The vectors after the
+    // last slot that sounded or still shows a level stay as they are.
+    static constexpr std::array<float, VoiceSpanBuses::kMaxFrames> silence{};
+    constexpr std::size_t kLanes = 4, kVectors = (kNumVoices + kLanes - 1) / kLanes;
+    using MeterLanes = float __attribute__ ((vector_size (kLanes * sizeof (float))));
+    using MeterMask = std::int32_t __attribute__ ((vector_size (kLanes * sizeof (std::int32_t))));
+
+    std::array<const float*, kVectors * kLanes> peaks{};
+    std::array<MeterLanes, kVectors> level{};
+    std::size_t vectorsInUse = 0;
+    for (std::size_t lane = 0; lane < peaks.size(); ++lane)
+    {
+        const bool sounded = lane < kNumVoices && spanWrites.slots[lane];
+        peaks[lane] = sounded ? slotPeaks[lane].data() : silence.data();
+        if (lane >= kNumVoices)
+            continue;
+        level[lane / kLanes][lane % kLanes] = meters[lane];
+        if (sounded || meters[lane] != 0.0f)
+            vectorsInUse = lane / kLanes + 1;
+    }
+
+    const auto fall = [&] [[gnu::always_inline]] (auto vectors)
+    {
+        const MeterMask magnitudeBits = MeterMask{} + 0x7fffffff;
+        for (std::size_t i = 0; i < length; ++i)
+            for (std::size_t v = 0; v < decltype (vectors)::value; ++v)
+            {
+                const auto* p = &peaks[v * kLanes];
+                const MeterLanes framePeaks{ p[0][i], p[1][i], p[2][i], p[3][i] };
+                const MeterLanes decayed = level[v] * kMeterDecay;
+                const MeterLanes magnitude =
+                    __builtin_bit_cast(MeterLanes, __builtin_bit_cast(MeterMask, decayed) & magnitudeBits);
+                const MeterLanes flushed = magnitude < kInaudible ? MeterLanes{} : decayed;
+                level[v] = flushed < framePeaks ? framePeaks : flushed; // flushToZero, then std::max
+            }
+    };
+    static_assert (kVectors == 3);
+    switch (vectorsInUse)
+    {
+        case 0:
+            return;
+        case 1:
+            fall (std::integral_constant<std::size_t, 1>{});
+            break;
+        case 2:
+            fall (std::integral_constant<std::size_t, 2>{});
+            break;
+        default:
+            fall (std::integral_constant<std::size_t, 3>{});
+            break;
+    }
+
+    for (std::size_t slot = 0; slot < kNumVoices; ++slot)
+        meters[slot] = level[slot / kLanes][slot % kLanes];
 }
 
 } // namespace Tindrel

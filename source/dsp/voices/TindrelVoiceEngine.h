@@ -74,8 +74,11 @@ public:
     std::uint32_t getRandomState() const noexcept { return rng; }
 
 private:
-    // Scales the run in runOutput by the slot's level and adds it to the buses and the slot's peaks.
-    void mixRun (const SubVoice& voice, const VoiceParams& vp, int frames) noexcept;
+    // Scales the first `frames` of runOutput by the slot's level and adds them to the buses and
+    // the slot's peaks, which the span's first writer clears up to `length`.
+    void mixRun (const SubVoice& voice, const VoiceParams& vp, std::size_t frames, std::size_t length) noexcept;
+    // Decays each meter frame by frame and raises it to its slot's peaks.
+    void advanceMeters (std::size_t length, std::array<float, kNumVoices>& meters) noexcept;
 
     double sampleRate = 48000.0;
     std::array<SubVoice, kNumSubVoices> subVoices{};
@@ -84,8 +87,14 @@ private:
 
     VoiceSpanBuses buses;
     std::array<float, VoiceSpanBuses::kMaxFrames> runOutput{};
-    // Per slot and frame, the loudest sub-voice (in meter units).
+    // Per slot and frame, the loudest sub-voice (in meter units); valid for the slots the span wrote.
     std::array<std::array<float, VoiceSpanBuses::kMaxFrames>, kNumVoices> slotPeaks{};
+    // Which buses and slots the current span has written so far.
+    struct SpanWrites
+    {
+        bool sends = false, dries = false;
+        std::array<bool, kNumVoices> slots{};
+    } spanWrites;
 };
 
 } // namespace Tindrel
