@@ -60,22 +60,48 @@ namespace
         }
     }
 
-    float renderNeedleScratchCore (VoiceSample& s) noexcept
+    // High-passed noise gated by a slow stroke, with random pops. The gather
+    // keeps the noise, its pops and the decay; the stroke's phase and gate
+    // follow across the chunk.
+    void gatherNeedleScratch (VoiceSample& s, ChunkLanes& lanes, int i) noexcept
     {
         SubVoice& v = s.voice;
-        s.adv (v.phase, 22.0f + 98.0f * s.T);
-        const float gate = fastSin (v.phase) > 0.25f ? 1.0f : 0.15f;
-        const float highPassed = s.w - 0.9f * v.lastNoise;
+        auto [decay, highPassed, pop] = coreLanes<3> (lanes);
+        const auto at = static_cast<std::size_t> (i);
+        lanes.sampleRate = s.sr;
+        highPassed[at] = s.w - 0.9f * v.lastNoise;
         v.lastNoise = s.w;
 
         s.takeX2();
-        float pop = 0.0f;
+        pop[at] = 0.0f;
         if (s.U2 > 0.988f - 0.023f * s.M)
         {
             s.takeX3();
-            pop = 0.468f * s.r3;
+            pop[at] = 0.468f * s.r3;
         }
-        return std::min (s.t / 0.003f, 1.0f) * s.e (std::max (0.36f * s.D, 0.012f)) * (0.22f * highPassed * gate + pop) * 0.85f;
+        decay[at] = s.e (std::max (0.36f * s.D, 0.012f));
+    }
+
+    void finishNeedleScratch (SubVoice& v, ChunkLanes& lanes, int count) noexcept
+    {
+        auto [decay, highPassed, pop, phase, unused] = coreLanes<5> (lanes);
+        const auto frames = static_cast<std::size_t> (count);
+        const float sampleRate = lanes.sampleRate;
+        std::fill_n (phase.begin(), count, kTwoPi * (22.0f + 98.0f * v.tension) / sampleRate);
+        turnCorePhases (v, phase, unused, count, false);
+
+        const std::int32_t startAge = v.age;
+        ChunkLane& out = lanes.value;
+        runVectorised (
+            [&] [[gnu::always_inline]]
+            {
+                for (std::size_t at = 0; at < frames; ++at)
+                {
+                    const float gate = fastSin (phase[at]) > 0.25f ? 1.0f : 0.15f;
+                    const float t = static_cast<float> (startAge + static_cast<std::int32_t> (at)) / sampleRate;
+                    out[at] = std::min (t / 0.003f, 1.0f) * decay[at] * (0.22f * highPassed[at] * gate + pop[at]) * 0.85f;
+                }
+            });
     }
 
     // Modulated noise through the normalised bank (models 0..4).
@@ -181,6 +207,6 @@ namespace
 
 const ChunkCore kRubbedBankCore{ gatherChunk<gatherRubbedBank>, finishRubbedBank };
 
-const ChunkCore kNeedleScratchCore = kSampleCore<renderNeedleScratchCore>;
+const ChunkCore kNeedleScratchCore{ gatherChunk<gatherNeedleScratch>, finishNeedleScratch };
 
 } // namespace Tindrel

@@ -42,18 +42,77 @@ namespace
         return 1.0f + u * (1.0f + u * 0.5f * (1.0f + u * (1.0f / 3.0f) * (1.0f + u * 0.25f)));
     }
 
-    float renderPureSubSineCore (VoiceSample& s) noexcept
+    constexpr float kSubSineAttack = 0.0012f;
+
+    float subSineDecayTime (float decay) noexcept
     {
-        SubVoice& v = s.voice;
-        constexpr float attack = 0.0012f;
-        // The decay carried from the hit, lifted by exp(attack / decayTime) so that it starts where the attack ends.
-        const float decayTime = std::max (0.58f * s.D, 0.025f);
-        const float decay = s.e (decayTime);
-        const float env = s.t < attack ? s.t / attack : flushToZero (decay * smallExp (attack / decayTime));
-        s.adv (v.phase, s.f * (1.0f + (s.T + 0.15f) * s.e (0.014f * s.T + 0.004f)));
-        const float click =
-            s.n <= 17 ? (0.55f * s.O + 0.35f) * (1.0f - s.age() / 18.0f) * fastSin (0.58f * s.age()) * 0.52f : 0.0f;
-        return (env * (fastSin (v.phase) + (0.22f * s.M + 0.14f) * fastSin (2.0f * v.phase)) * 0.96f + click) * 1.18f;
+        return std::max (0.58f * decay, 0.025f);
+    }
+
+    // Decaying sine with its octave and a short click. The gather takes only
+    // the two decays; the phase, the sines and the click follow across the
+    // chunk.
+    void gatherPureSubSine (VoiceSample& s, ChunkLanes& lanes, int i) noexcept
+    {
+        auto [decay, phase] = coreLanes<2> (lanes);
+        const auto at = static_cast<std::size_t> (i);
+        lanes.sampleRate = s.sr;
+        decay[at] = s.e (subSineDecayTime (s.D));
+        phase[at] = s.e (0.014f * s.T + 0.004f); // the sweep, until the phase is turned
+    }
+
+    void finishPureSubSine (SubVoice& v, ChunkLanes& lanes, int count) noexcept
+    {
+        // The decay lane becomes the envelope.
+        auto [env, phase, unused, click] = coreLanes<4> (lanes);
+        const auto frames = static_cast<std::size_t> (count);
+        const float sampleRate = lanes.sampleRate;
+        const float f = v.frequency, sweepDepth = v.tension + 0.15f;
+        runVectorised (
+            [&] [[gnu::always_inline]]
+            {
+                for (std::size_t at = 0; at < frames; ++at)
+                    phase[at] = kTwoPi * (f * (1.0f + sweepDepth * phase[at])) / sampleRate;
+            });
+        turnCorePhases (v, phase, unused, count, false);
+
+        // The click lasts the hit's first eighteen samples.
+        const std::int32_t startAge = v.age;
+        const float clickGain = 0.55f * v.tone + 0.35f;
+        std::fill_n (click.begin(), count, 0.0f);
+        for (std::int32_t n = startAge; n <= 17 && n < startAge + count; ++n)
+        {
+            const auto age = static_cast<float> (n);
+            click[static_cast<std::size_t> (n - startAge)] = clickGain * (1.0f - age / 18.0f) * fastSin (0.58f * age) * 0.52f;
+        }
+
+        // exp(attack / decayTime) lifts the decay carried from the hit to
+        // start where the attack ends; the attack's ramp then takes the hit's
+        // first samples.
+        const float lift = smallExp (kSubSineAttack / subSineDecayTime (v.decayTime));
+        runVectorised (
+            [&] [[gnu::always_inline]]
+            {
+                for (std::size_t at = 0; at < frames; ++at)
+                    env[at] = flushToZero (env[at] * lift);
+            });
+        for (std::size_t at = 0; at < frames; ++at)
+        {
+            const float t = static_cast<float> (startAge + static_cast<std::int32_t> (at)) / sampleRate;
+            if (t >= kSubSineAttack)
+                break;
+            env[at] = t / kSubSineAttack;
+        }
+
+        const float octaveGain = 0.22f * v.material + 0.14f;
+        ChunkLane& out = lanes.value;
+        runVectorised (
+            [&] [[gnu::always_inline]]
+            {
+                for (std::size_t at = 0; at < frames; ++at)
+                    out[at] =
+                        (env[at] * (fastSin (phase[at]) + octaveGain * fastSin (2.0f * phase[at])) * 0.96f + click[at]) * 1.18f;
+            });
     }
 
     // Swept, frequency-modulated sine body with a three-mode shell. The
@@ -210,6 +269,6 @@ namespace
 
 const ChunkCore kSweptBodyCore{ gatherChunk<gatherSweptBody>, finishSweptBody };
 
-const ChunkCore kPureSubSineCore = kSampleCore<renderPureSubSineCore>;
+const ChunkCore kPureSubSineCore{ gatherChunk<gatherPureSubSine>, finishPureSubSine };
 
 } // namespace Tindrel

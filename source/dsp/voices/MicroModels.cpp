@@ -10,12 +10,34 @@ namespace Tindrel
 
 namespace
 {
-    float renderDiracClickCore (VoiceSample& s) noexcept
+    // A decaying sine under a two-sample impulse. The gather takes only the
+    // decay; the phase and the sine follow across the chunk.
+    void gatherDiracClick (VoiceSample& s, ChunkLanes& lanes, int i) noexcept
     {
-        s.adv (s.voice.phase, s.f);
-        const float env = s.e (std::max (0.0012f + 0.0064f * s.D, 0.0007f));
-        const float impulse = s.n == 0 ? 1.25f : (s.n == 1 ? -0.75f : 0.0f);
-        return 0.92f * ((0.35f * s.M + 0.55f) * fastSin (s.voice.phase) * env + (0.55f * s.T + 0.45f) * impulse);
+        lanes.sampleRate = s.sr;
+        lanes.core[0][static_cast<std::size_t> (i)] = s.e (std::max (0.0012f + 0.0064f * s.D, 0.0007f));
+    }
+
+    void finishDiracClick (SubVoice& v, ChunkLanes& lanes, int count) noexcept
+    {
+        auto [env, phase, unused] = coreLanes<3> (lanes);
+        const auto frames = static_cast<std::size_t> (count);
+        std::fill_n (phase.begin(), count, kTwoPi * v.frequency / lanes.sampleRate);
+        turnCorePhases (v, phase, unused, count, false);
+
+        const std::int32_t startAge = v.age;
+        const float sineGain = 0.35f * v.material + 0.55f, impulseGain = 0.55f * v.tension + 0.45f;
+        ChunkLane& out = lanes.value;
+        runVectorised (
+            [&] [[gnu::always_inline]]
+            {
+                for (std::size_t at = 0; at < frames; ++at)
+                {
+                    const std::int32_t n = startAge + static_cast<std::int32_t> (at);
+                    const float impulse = n == 0 ? 1.25f : (n == 1 ? -0.75f : 0.0f);
+                    out[at] = 0.92f * (sineGain * fastSin (phase[at]) * env[at] + impulseGain * impulse);
+                }
+            });
     }
 
     // Short taps through the five-mode bank and a held FM tone. The gather
@@ -168,6 +190,6 @@ namespace
 
 const ChunkCore kTappedBankCore{ gatherChunk<gatherTappedBank>, finishTappedBank };
 
-const ChunkCore kDiracClickCore = kSampleCore<renderDiracClickCore>;
+const ChunkCore kDiracClickCore{ gatherChunk<gatherDiracClick>, finishDiracClick };
 
 } // namespace Tindrel

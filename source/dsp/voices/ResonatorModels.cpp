@@ -74,45 +74,87 @@ namespace
         return std::min (time / 0.0022f, 1.0f) * std::min ((width - time) / 0.0045f, 1.0f);
     }
 
-    float renderEcgHeartbeat (VoiceSample& s) noexcept
+    // Two beats of a sine whose pitch lifts in the second one. Beats and
+    // pitch follow the hit's time alone, so only the phase carries over.
+    void finishEcgHeartbeat (SubVoice& v, ChunkLanes& lanes, int count) noexcept
     {
-        const float firstWidth = std::clamp (0.38f * s.D, 0.018f, 0.24f);
-        const float firstBeat = pulseShape (s.t, firstWidth);
-
-        float secondBeat = 0.0f;
-        float pitchFactor = 1.0f;
-        if (s.M > 0.22f)
+        auto [beat, phase, unused] = coreLanes<3> (lanes);
+        const auto frames = static_cast<std::size_t> (count);
+        const float sampleRate = lanes.sampleRate, f = v.frequency, T = v.tension;
+        const bool secondBeats = v.material > 0.22f;
+        const float firstWidth = std::clamp (0.38f * v.decayTime, 0.018f, 0.24f);
+        const float secondStart = (1.0f - T) * 0.075f + 0.045f + firstWidth;
+        const std::int32_t startAge = v.age;
+        for (std::size_t at = 0; at < frames; ++at)
         {
-            const float t2 = s.t - ((1.0f - s.T) * 0.075f + 0.045f + firstWidth);
-            secondBeat = 0.68f * pulseShape (t2, 0.68f * firstWidth);
-            if (secondBeat > 0.01f)
-                pitchFactor = 1.0f + 0.122f * s.T;
+            const float t = static_cast<float> (startAge + static_cast<std::int32_t> (at)) / sampleRate;
+            const float firstBeat = pulseShape (t, firstWidth);
+            float secondBeat = 0.0f;
+            float pitchFactor = 1.0f;
+            if (secondBeats)
+            {
+                secondBeat = 0.68f * pulseShape (t - secondStart, 0.68f * firstWidth);
+                if (secondBeat > 0.01f)
+                    pitchFactor = 1.0f + 0.122f * T;
+            }
+            phase[at] = kTwoPi * (f * pitchFactor) / sampleRate;
+            beat[at] = std::max (secondBeat, firstBeat);
         }
+        turnCorePhases (v, phase, unused, count, false);
 
-        const float phase = s.adv (s.voice.phase, s.f * pitchFactor);
-        const float beat = std::max (secondBeat, firstBeat);
-        if (beat <= 0.0f)
-            return 0.0f; // between and after the beats
-        return (fastSin (phase) + 0.06f * s.O * fastSin (2.0f * phase)) * beat * 0.82f;
+        // Between and after the beats the beat is zero; the zero added turns
+        // a negative zero positive, as silence is.
+        const float octaveGain = 0.06f * v.tone;
+        ChunkLane& out = lanes.value;
+        runVectorised (
+            [&] [[gnu::always_inline]]
+            {
+                for (std::size_t at = 0; at < frames; ++at)
+                    out[at] = (fastSin (phase[at]) + octaveGain * fastSin (2.0f * phase[at])) * beat[at] * 0.82f + 0.0f;
+            });
     }
 
-    float renderPureTestTone (VoiceSample& s) noexcept
+    // A sine with its second and third harmonics under a short attack.
+    void finishPureTestTone (SubVoice& v, ChunkLanes& lanes, int count) noexcept
     {
-        const float phase = s.adv (s.voice.phase, s.f);
-        return (fastSin (phase) + 0.24f * s.M * fastSin (2.0f * phase) + 0.14f * s.T * fastSin (3.0f * phase)) *
-               std::min (s.t / 0.0018f, 1.0f) * s.e (std::max (0.62f * s.D, 0.015f)) * 0.84f;
+        auto [decay, phase, unused] = coreLanes<3> (lanes);
+        const auto frames = static_cast<std::size_t> (count);
+        const float sampleRate = lanes.sampleRate;
+        std::fill_n (phase.begin(), count, kTwoPi * v.frequency / sampleRate);
+        turnCorePhases (v, phase, unused, count, false);
+
+        const float secondGain = 0.24f * v.material, thirdGain = 0.14f * v.tension;
+        const std::int32_t startAge = v.age;
+        ChunkLane& out = lanes.value;
+        runVectorised (
+            [&] [[gnu::always_inline]]
+            {
+                for (std::size_t at = 0; at < frames; ++at)
+                {
+                    const float t = static_cast<float> (startAge + static_cast<std::int32_t> (at)) / sampleRate;
+                    const float harmonics =
+                        fastSin (phase[at]) + secondGain * fastSin (2.0f * phase[at]) + thirdGain * fastSin (3.0f * phase[at]);
+                    out[at] = harmonics * std::min (t / 0.0018f, 1.0f) * decay[at] * 0.84f;
+                }
+            });
     }
 
-    // The pure models; Bowed Bar and the waveguides run staged.
-    float renderResonatorCore (VoiceSample& s) noexcept
+    // The pure models; Bowed Bar and the waveguides run staged. The gather
+    // takes only the test tone's decay (the heartbeat has none); the phases
+    // and sines follow across the chunk.
+    void gatherResonator (VoiceSample& s, ChunkLanes& lanes, int i) noexcept
     {
-        switch (s.voice.model)
-        {
-            case ResonatorModel::EcgHeartbeat:
-                return renderEcgHeartbeat (s);
-            default:
-                return renderPureTestTone (s);
-        }
+        lanes.sampleRate = s.sr;
+        if (s.voice.model != ResonatorModel::EcgHeartbeat)
+            lanes.core[0][static_cast<std::size_t> (i)] = s.e (std::max (0.62f * s.D, 0.015f));
+    }
+
+    void finishResonator (SubVoice& v, ChunkLanes& lanes, int count) noexcept
+    {
+        if (v.model == ResonatorModel::EcgHeartbeat)
+            finishEcgHeartbeat (v, lanes, count);
+        else
+            finishPureTestTone (v, lanes, count);
     }
 } // namespace
 
@@ -278,6 +320,6 @@ namespace
 const ChunkCore kWaveguideCore{ gatherChunk<gatherWaveguide>, finishWaveguide };
 const ChunkCore kBowedBarCore{ gatherChunk<gatherBowedBar>, finishBowedBar };
 
-const ChunkCore kResonatorCore = kSampleCore<renderResonatorCore>;
+const ChunkCore kResonatorCore{ gatherChunk<gatherResonator>, finishResonator };
 
 } // namespace Tindrel

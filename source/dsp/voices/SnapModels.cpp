@@ -76,16 +76,51 @@ namespace
         turnCorePhases (v, phase, phase2, count, extra);
     }
 
-    float renderOpticalScratchCore (VoiceSample& s) noexcept
+    // A gliding sine and noise, high-passed, with a click. The gather takes
+    // the two decays and the noise; the glide, the sine and the high-pass
+    // follow across the chunk.
+    void gatherOpticalScratch (VoiceSample& s, ChunkLanes& lanes, int i) noexcept
     {
-        SubVoice& v = s.voice;
-        const float env = s.e (std::max (0.32f * s.D, 0.008f));
-        s.adv (v.phase, s.f * (1.6f + 4.5f * s.e (0.0045f)));
-        const float p = env * (0.55f * fastSin (v.phase) + 0.45f * s.w);
-        const float highPassed = p - 0.86f * v.lastNoise;
-        v.lastNoise = p;
-        const float click = s.n < 6 ? 0.605f * (1.0f - s.age() / 6.0f) : 0.0f;
-        return (0.88f * highPassed + click) * 1.05f;
+        auto [env, phase, noise] = coreLanes<3> (lanes);
+        const auto at = static_cast<std::size_t> (i);
+        lanes.sampleRate = s.sr;
+        env[at] = s.e (std::max (0.32f * s.D, 0.008f));
+        phase[at] = s.e (0.0045f); // the glide, until the phase is turned
+        noise[at] = s.w;
+    }
+
+    void finishOpticalScratch (SubVoice& v, ChunkLanes& lanes, int count) noexcept
+    {
+        // The noise lane becomes the signal before the high-pass.
+        auto [env, phase, signal, click, unused] = coreLanes<5> (lanes);
+        const auto frames = static_cast<std::size_t> (count);
+        const float sampleRate = lanes.sampleRate, f = v.frequency;
+        runVectorised (
+            [&] [[gnu::always_inline]]
+            {
+                for (std::size_t at = 0; at < frames; ++at)
+                    phase[at] = kTwoPi * (f * (1.6f + 4.5f * phase[at])) / sampleRate;
+            });
+        turnCorePhases (v, phase, unused, count, false);
+
+        // The click lasts the hit's first six samples.
+        const std::int32_t startAge = v.age;
+        std::fill_n (click.begin(), count, 0.0f);
+        for (std::int32_t n = startAge; n < 6 && n < startAge + count; ++n)
+            click[static_cast<std::size_t> (n - startAge)] = 0.605f * (1.0f - static_cast<float> (n) / 6.0f);
+
+        const float before = v.lastNoise;
+        ChunkLane& out = lanes.value;
+        runVectorised (
+            [&] [[gnu::always_inline]]
+            {
+                for (std::size_t at = 0; at < frames; ++at)
+                    signal[at] = env[at] * (0.55f * fastSin (phase[at]) + 0.45f * signal[at]);
+                out[0] = (0.88f * (signal[0] - 0.86f * before) + click[0]) * 1.05f;
+                for (std::size_t at = 1; at < frames; ++at)
+                    out[at] = (0.88f * (signal[at] - 0.86f * signal[at - 1]) + click[at]) * 1.05f;
+            });
+        v.lastNoise = signal[frames - 1];
     }
 
     // Burst taps and noise through the five-mode bank.
@@ -155,6 +190,6 @@ namespace
 
 const ChunkCore kStruckBankCore{ gatherChunk<gatherStruckBank>, finishStruckBank };
 
-const ChunkCore kOpticalScratchCore = kSampleCore<renderOpticalScratchCore>;
+const ChunkCore kOpticalScratchCore{ gatherChunk<gatherOpticalScratch>, finishOpticalScratch };
 
 } // namespace Tindrel
