@@ -10,10 +10,6 @@
 
 #include "VoiceChunk.h"
 
-// No call passes these eight-lane vectors (every helper is inlined), so the
-// plain path's calling convention for them never applies.
-#pragma GCC diagnostic ignored "-Wpsabi"
-
 namespace Tindrel
 {
 
