@@ -1,10 +1,12 @@
 #include "ModalLanes.h"
+#include "SweptBody.h"
 #include "VoiceModelIndex.h"
 #include "VoiceModels.h"
 #include "dsp/math/VectorDispatch.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace Tindrel
 {
@@ -199,6 +201,38 @@ namespace
             x[at] = fastSin (fastSin (phase2[at]) * modulatorDecay[at] * modIndex + phase[at]);
     }
 
+    // What the body's last steps take from the hit, worked out once a chunk.
+    struct SweptMix
+    {
+        float tone, shellLevel, shellGain, cleanPull, foldDepth;
+        std::int32_t startAge;
+    };
+
+    SweptMix sweptMixOf (const SubVoice& v) noexcept
+    {
+        const float shellGain = v.model == MassModel::HollowSub || v.model == MassModel::ChestThump ? 0.58f : 0.32f;
+        return { v.tone, 0.65f * v.tone + 0.35f, shellGain, sweptCleanPull (v), 3.6f * (v.warpWeight - 0.18f), v.age };
+    }
+
+    [[gnu::always_inline]] inline float sweptHarmonic (float harmonicDecay, float phase) noexcept
+    {
+        return harmonicDecay * 0.22f * fastSin (2.0f * phase);
+    }
+
+    [[gnu::always_inline]] inline float sweptShell (const SweptMix& mix, float shell) noexcept
+    {
+        return mix.shellLevel * shell * mix.shellGain;
+    }
+
+    [[gnu::always_inline]] inline float sweptClean (const SweptMix& mix, float amp, float phase, std::size_t at) noexcept
+    {
+        // The ramp over the first ten samples, worked without a branch:
+        // from the tenth sample on it is zero or below.
+        const auto n = static_cast<float> (mix.startAge + static_cast<std::int32_t> (at));
+        const float click = std::max (0.42f * (1.0f - n / 10.0f), 0.0f);
+        return 0.94f * amp * fastSin (phase) + mix.tone * click;
+    }
+
     // The folded body, its harmonic and the shell, blended towards the clean sine.
     [[gnu::always_inline]] inline void mixSweptBody (const SubVoice& v, ChunkLanes& lanes, std::size_t frames) noexcept
     {
@@ -207,63 +241,47 @@ namespace
         ChunkLane& x = lanes.core[7];
         const ChunkLane& shell = lanes.core[8];
         ChunkLane& out = lanes.value;
-        const float O = v.tone, S = v.signalWeight, W = v.warpWeight;
-        const std::int32_t startAge = v.age;
-        const float shellGain = v.model == MassModel::HollowSub || v.model == MassModel::ChestThump ? 0.58f : 0.32f;
+        const SweptMix mix = sweptMixOf (v);
 
-        if (W > 0.18f)
+        if (foldsSweptBody (v))
             for (std::size_t at = 0; at < frames; ++at)
-                x[at] = fastSin ((1.0f + 3.6f * (W - 0.18f) * amp[at]) * x[at]);
+                x[at] = fastSin (sweptFoldGain (mix.foldDepth, amp[at]) * x[at]);
 
         for (std::size_t at = 0; at < frames; ++at)
+            out[at] = blendSweptBody (sweptHarmonic (harmonicDecay[at], phase[at]), x[at], amp[at], sweptShell (mix, shell[at]),
+                                      sweptClean (mix, amp[at], phase[at], at), mix.cleanPull);
+    }
+
+    // Everything of the rumble's body that does not wait on its low-pass,
+    // left in the lanes its chain reads.
+    [[gnu::always_inline]] inline void prepareRumbleChain (const SubVoice& v, ChunkLanes& lanes, std::size_t frames) noexcept
+    {
+        const ChunkLane& phase = lanes.core[1];
+        auto [amp, clean, foldGain, pink, harmonic, x, shell] = rumbleLanes (lanes);
+        const SweptMix mix = sweptMixOf (v);
+        for (std::size_t at = 0; at < frames; ++at)
         {
-            const float harmonic = harmonicDecay[at] * 0.22f * fastSin (2.0f * phase[at]);
-            const float body = ((harmonic + x[at]) * amp[at] * 0.88f + (0.65f * O + 0.35f) * shell[at] * shellGain) * 1.12f;
-            // The ramp over the first ten samples, worked without a branch:
-            // from the tenth sample on it is zero or below.
-            const auto n = static_cast<float> (startAge + static_cast<std::int32_t> (at));
-            const float click = std::max (0.42f * (1.0f - n / 10.0f), 0.0f);
-            const float clean = 0.94f * amp[at] * fastSin (phase[at]) + O * click;
-            out[at] = body + 0.82f * S * (clean - body);
+            pink[at] = 2.2f * pink[at];
+            x[at] = 0.72f * x[at];
+            foldGain[at] = sweptFoldGain (mix.foldDepth, amp[at]);
+            harmonic[at] = sweptHarmonic (harmonic[at], phase[at]);
+            shell[at] = sweptShell (mix, shell[at]);
+            clean[at] = sweptClean (mix, amp[at], phase[at], at);
         }
     }
 
-    // The rumble works chunks of one sample. There a stage is inlined with
-    // its one sample instead: straight-line code, with no vector path to
-    // pick and no loop to set up.
-    template <typename Stage>
-    [[gnu::always_inline]] inline void runSweptStage (Stage&& stage, std::size_t frames) noexcept
-    {
-        if (frames == 1)
-            stage (std::size_t{ 1 });
-        else
-            runVectorised ([&] [[gnu::always_inline]] { stage (frames); });
-    }
-
+    // The rumble's finish leaves its chain to run with the tone stage.
     void finishSweptBody (SubVoice& v, ChunkLanes& lanes, int count) noexcept
     {
         const auto frames = static_cast<std::size_t> (count);
-        runSweptStage ([&] [[gnu::always_inline]] (std::size_t n) { startSweptBody (v, lanes, n); }, frames);
+        runVectorised ([&] [[gnu::always_inline]] { startSweptBody (v, lanes, frames); });
         // A chunk too short for the shell's lanes rings it on its own.
         if (count < kShortestLaneChunk)
             runModalBank (v, lanes.value, lanes.core[8], count, kShellModes);
-
-        if (v.model == MassModel::TectonicRumble)
-        {
-            // Shares the output stage's tone state on purpose: the rumble's low-pass feeds the tone filter.
-            const ChunkLane& pink = lanes.core[4];
-            ChunkLane& x = lanes.core[7];
-            const float M = v.material;
-            float state = v.toneState;
-            for (std::size_t at = 0; at < frames; ++at)
-            {
-                state = flushToZero (state + (2.2f * pink[at] - state) * 0.06f);
-                x[at] = 0.72f * x[at] + (0.6f * M + 0.4f) * 0.85f * state;
-            }
-            v.toneState = state;
-        }
-
-        runSweptStage ([&] [[gnu::always_inline]] (std::size_t n) { mixSweptBody (v, lanes, n); }, frames);
+        if (isTectonicRumble (v))
+            runVectorised ([&] [[gnu::always_inline]] { prepareRumbleChain (v, lanes, frames); });
+        else
+            runVectorised ([&] [[gnu::always_inline]] { mixSweptBody (v, lanes, frames); });
     }
 } // namespace
 

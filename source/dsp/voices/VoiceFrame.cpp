@@ -1,3 +1,4 @@
+#include "SweptBody.h"
 #include "TindrelVoiceEngine.h"
 #include "VoiceChunk.h"
 #include "VoiceModelIndex.h"
@@ -9,7 +10,6 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <type_traits>
 
 namespace Tindrel
 {
@@ -77,13 +77,6 @@ namespace
         return sharing == HoldSharing::ValueAndCounter ? 2 : 1;
     }
 
-    // The rumble's low-pass is the tone stage's state, which it reads the
-    // sample after, so it runs one sample per chunk.
-    bool coreReadsLaterStages (const SubVoice& v) noexcept
-    {
-        return v.role == roleIndex (VoiceRole::Mass) && v.model == MassModel::TectonicRumble;
-    }
-
     // The warp layer as a hit plays it: a fold and ring, held or not, and
     // held into a core that reads the held value.
     enum class WarpKind
@@ -95,7 +88,7 @@ namespace
     };
 
     // What the layers and the tone stage work from. It is fixed for a hit, so
-    // a run works it out once, and a one-sample chunk pays for none of it.
+    // a run works it out once.
     struct LayerPlan
     {
         bool signal;
@@ -150,22 +143,6 @@ namespace
         return plan;
     }
 
-    // The rumble's chunks are one sample long: their stages run straight
-    // through, without a vector loop's setup around each sample.
-    struct OneFrame
-    {
-        constexpr operator std::size_t() const noexcept { return 1; }
-    };
-
-    template <typename Frames, typename Body>
-    [[gnu::always_inline]] inline void runAcross (Frames, Body&& body) noexcept
-    {
-        if constexpr (std::is_same_v<Frames, OneFrame>)
-            body();
-        else
-            runVectorised (body);
-    }
-
     // A core that shares the held value reads a newly held sample only from the
     // sample after it, so its chunks end on each sample the warp layer holds.
     int chunkFramesFor (const SubVoice& v, const LayerPlan& plan) noexcept
@@ -195,8 +172,7 @@ namespace
 
     // A whole turn is 2^32 steps, so the phase wraps by itself and its sum is
     // exact, one integer addition per step.
-    template <typename Frames>
-    void turnLayerPhaseInSteps (SubVoice& v, const LayerPlan& plan, ChunkLanes& lanes, Frames frames) noexcept
+    void turnLayerPhaseInSteps (SubVoice& v, const LayerPlan& plan, ChunkLanes& lanes, std::size_t frames) noexcept
     {
         constexpr float kRadiansPerStep = static_cast<float> (6.28318530717958647692 / kStepsPerTurn);
         const bool warp = plan.warp != WarpKind::None;
@@ -207,14 +183,14 @@ namespace
         std::uint32_t ringSum = 0;
         if (warp)
         {
-            runAcross (frames,
-                       [&] [[gnu::always_inline]]
-                       {
-                           // Below half a turn, so the signed conversion the lanes have takes it.
-                           for (std::size_t at = 0; at < frames; ++at)
-                               ringSteps[at] = static_cast<std::uint32_t> (
-                                   static_cast<std::int32_t> (ringFrequency (plan, lanes.ringPhase[at]) * plan.stepsPerHz));
-                       });
+            runVectorised (
+                [&] [[gnu::always_inline]]
+                {
+                    // Below half a turn, so the signed conversion the lanes have takes it.
+                    for (std::size_t at = 0; at < frames; ++at)
+                        ringSteps[at] = static_cast<std::uint32_t> (
+                            static_cast<std::int32_t> (ringFrequency (plan, lanes.ringPhase[at]) * plan.stepsPerHz));
+                });
             for (std::size_t at = 0; at < frames; ++at)
             {
                 ringBefore[at] = ringSum;
@@ -228,39 +204,38 @@ namespace
         const auto radians = [] [[gnu::always_inline]] (std::uint32_t phase)
         { return static_cast<float> (static_cast<std::int32_t> (phase)) * kRadiansPerStep; };
         if (warp)
-            runAcross (frames,
-                       [&] [[gnu::always_inline]]
-                       {
-                           for (std::size_t at = 0; at < frames; ++at)
-                           {
-                               const std::uint32_t signalPhase =
-                                   start + static_cast<std::uint32_t> (at + 1) * signalSteps + ringBefore[at];
-                               lanes.signalPhase[at] = radians (signalPhase);
-                               lanes.ringPhase[at] = radians (signalPhase + ringSteps[at]);
-                           }
-                       });
+            runVectorised (
+                [&] [[gnu::always_inline]]
+                {
+                    for (std::size_t at = 0; at < frames; ++at)
+                    {
+                        const std::uint32_t signalPhase =
+                            start + static_cast<std::uint32_t> (at + 1) * signalSteps + ringBefore[at];
+                        lanes.signalPhase[at] = radians (signalPhase);
+                        lanes.ringPhase[at] = radians (signalPhase + ringSteps[at]);
+                    }
+                });
         else
-            runAcross (frames,
-                       [&] [[gnu::always_inline]]
-                       {
-                           for (std::size_t at = 0; at < frames; ++at)
-                               lanes.signalPhase[at] = radians (start + static_cast<std::uint32_t> (at + 1) * signalSteps);
-                       });
+            runVectorised (
+                [&] [[gnu::always_inline]]
+                {
+                    for (std::size_t at = 0; at < frames; ++at)
+                        lanes.signalPhase[at] = radians (start + static_cast<std::uint32_t> (at + 1) * signalSteps);
+                });
     }
 
     // A warp layer whose held value feeds its core closes a loop through the
     // fold that turns any change of rounding into a different waveform, so
     // there the phase stays in float radians, a turn taken off past each turn.
-    template <typename Frames>
-    void turnLayerPhaseInRadians (SubVoice& v, const LayerPlan& plan, ChunkLanes& lanes, Frames frames) noexcept
+    void turnLayerPhaseInRadians (SubVoice& v, const LayerPlan& plan, ChunkLanes& lanes, std::size_t frames) noexcept
     {
-        runAcross (frames,
-                   [&] [[gnu::always_inline]]
-                   {
-                       const LayerPlan p = plan;
-                       for (std::size_t at = 0; at < frames; ++at)
-                           lanes.ringPhase[at] = kTwoPi * ringFrequency (p, lanes.ringPhase[at]) / p.sampleRate;
-                   });
+        runVectorised (
+            [&] [[gnu::always_inline]]
+            {
+                const LayerPlan p = plan;
+                for (std::size_t at = 0; at < frames; ++at)
+                    lanes.ringPhase[at] = kTwoPi * ringFrequency (p, lanes.ringPhase[at]) / p.sampleRate;
+            });
 
         float phase = v.layerPhase;
         for (std::size_t at = 0; at < frames; ++at)
@@ -295,64 +270,86 @@ namespace
             v.holdCounter += count;
     }
 
+    // The signal layer's clean decaying sine and click for sample n of the
+    // hit, worked on every sample, so a loop over it needs no branch.
+    [[gnu::always_inline]] inline float signalTarget (const LayerPlan& p, std::int32_t n, float phase, float decay) noexcept
+    {
+        const float ramp = 1.0f - static_cast<float> (n) * 0.125f;
+        const float click = (ramp > 0.0f ? ramp : 0.0f) * 0.75f;
+        const float tone = fastSin (phase) * decay * 0.88f;
+        return tone + click * p.clickWeight;
+    }
+
+    [[gnu::always_inline]] inline float pullToSignal (const LayerPlan& p, float c, float target) noexcept
+    {
+        return c + p.signalAmount * (target - c);
+    }
+
+    // How far the ring scales the fold, from the ring's phase.
+    [[gnu::always_inline]] inline float ringScale (float ringPhase) noexcept
+    {
+        return 0.85f * fastSin (ringPhase) + 0.45f;
+    }
+
+    [[gnu::always_inline]] inline float ringFold (const LayerPlan& p, float fold, float scale) noexcept
+    {
+        return fold + p.ringAmount * (scale * fold - fold);
+    }
+
+    [[gnu::always_inline]] inline float mixWarp (const LayerPlan& p, float c, float warped) noexcept
+    {
+        return c + (0.92f * warped - c) * p.warpMix;
+    }
+
     // The signal layer pulls other models towards a clean decaying sine with
     // a click; the warp layer folds, ring-modulates and (above 0.2, except
     // Mass) holds. Both, and the warp mix, run in one pass over the chunk;
     // only a held warp layer leaves its mix until the hold has run.
-    template <bool signal, WarpKind warp, typename Frames>
-    void applyLayerPass (SubVoice& v, const LayerPlan& plan, ChunkLanes& lanes, Frames frames) noexcept
+    template <bool signal, WarpKind warp>
+    void applyLayerPass (SubVoice& v, const LayerPlan& plan, ChunkLanes& lanes, std::size_t frames) noexcept
     {
         constexpr bool held = warp == WarpKind::Held || warp == WarpKind::HeldIntoCore;
         const std::int32_t startAge = v.age;
-        runAcross (frames,
-                   [&] [[gnu::always_inline]]
-                   {
-                       const LayerPlan p = plan;
-                       for (std::size_t at = 0; at < frames; ++at)
-                       {
-                           float c = lanes.value[at];
-                           if constexpr (signal)
-                           {
-                               // Worked on every sample, so the loop needs no branch.
-                               const std::int32_t n = startAge + static_cast<std::int32_t> (at);
-                               const float ramp = 1.0f - static_cast<float> (n) * 0.125f;
-                               const float click = (ramp > 0.0f ? ramp : 0.0f) * 0.75f;
-                               const float tone = fastSin (lanes.signalPhase[at]) * lanes.signalDecay[at] * 0.88f;
-                               c = c + p.signalAmount * (tone + click * p.clickWeight - c);
-                           }
-                           if constexpr (warp != WarpKind::None)
-                           {
-                               // A core that reads the held value feeds the fold back into itself.
-                               const float x = p.foldDrive * c;
-                               const float fold = warp == WarpKind::HeldIntoCore ? fastSinPrecise (x) : fastSin (x);
-                               const float ring = fastSin (lanes.ringPhase[at]);
-                               const float warped = fold + p.ringAmount * ((0.85f * ring + 0.45f) * fold - fold);
-                               if constexpr (held)
-                                   lanes.warped[at] = warped;
-                               else
-                                   c = c + (0.92f * warped - c) * p.warpMix;
-                           }
-                           lanes.value[at] = c;
-                       }
-                   });
+        runVectorised (
+            [&] [[gnu::always_inline]]
+            {
+                const LayerPlan p = plan;
+                for (std::size_t at = 0; at < frames; ++at)
+                {
+                    float c = lanes.value[at];
+                    if constexpr (signal)
+                        c = pullToSignal (p, c,
+                                          signalTarget (p, startAge + static_cast<std::int32_t> (at), lanes.signalPhase[at],
+                                                        lanes.signalDecay[at]));
+                    if constexpr (warp != WarpKind::None)
+                    {
+                        // A core that reads the held value feeds the fold back into itself.
+                        const float x = p.foldDrive * c;
+                        const float fold = warp == WarpKind::HeldIntoCore ? fastSinPrecise (x) : fastSin (x);
+                        const float warped = ringFold (p, fold, ringScale (lanes.ringPhase[at]));
+                        if constexpr (held)
+                            lanes.warped[at] = warped;
+                        else
+                            c = mixWarp (p, c, warped);
+                    }
+                    lanes.value[at] = c;
+                }
+            });
         if constexpr (held)
         {
-            applyHold (v, plan, lanes, static_cast<int> (static_cast<std::size_t> (frames)));
-            runAcross (frames,
-                       [&] [[gnu::always_inline]]
-                       {
-                           const float mix = plan.warpMix;
-                           for (std::size_t at = 0; at < frames; ++at)
-                           {
-                               float& c = lanes.value[at];
-                               c = c + (0.92f * lanes.warped[at] - c) * mix;
-                           }
-                       });
+            applyHold (v, plan, lanes, static_cast<int> (frames));
+            runVectorised (
+                [&] [[gnu::always_inline]]
+                {
+                    const LayerPlan p = plan;
+                    for (std::size_t at = 0; at < frames; ++at)
+                        lanes.value[at] = mixWarp (p, lanes.value[at], lanes.warped[at]);
+                });
         }
     }
 
-    template <bool signal, typename Frames>
-    void applyLayersWithSignal (SubVoice& v, const LayerPlan& plan, ChunkLanes& lanes, Frames frames) noexcept
+    template <bool signal>
+    void applyLayersWithSignal (SubVoice& v, const LayerPlan& plan, ChunkLanes& lanes, std::size_t frames) noexcept
     {
         switch (plan.warp)
         {
@@ -367,29 +364,42 @@ namespace
         }
     }
 
-    // The signal and warp layers turn one phase, the signal step first.
-    template <typename Frames>
-    void applyLayers (SubVoice& v, const LayerPlan& plan, ChunkLanes& lanes, Frames frames) noexcept
+    bool hasLayers (const LayerPlan& plan) noexcept
     {
-        if (!plan.signal && plan.warp == WarpKind::None)
-            return;
+        return plan.signal || plan.warp != WarpKind::None;
+    }
+
+    // The signal and warp layers turn one phase, the signal step first.
+    void turnLayerPhase (SubVoice& v, const LayerPlan& plan, ChunkLanes& lanes, std::size_t frames) noexcept
+    {
         if (plan.sharing == HoldSharing::None)
             turnLayerPhaseInSteps (v, plan, lanes, frames);
         else
             turnLayerPhaseInRadians (v, plan, lanes, frames);
+    }
+
+    void applyLayers (SubVoice& v, const LayerPlan& plan, ChunkLanes& lanes, std::size_t frames) noexcept
+    {
+        if (!hasLayers (plan))
+            return;
+        turnLayerPhase (v, plan, lanes, frames);
         if (plan.signal)
             applyLayersWithSignal<true> (v, plan, lanes, frames);
         else
             applyLayersWithSignal<false> (v, plan, lanes, frames);
     }
 
+    [[gnu::always_inline]] inline float toneStep (const LayerPlan& p, float state, float c) noexcept
+    {
+        return state * p.toneKeep + c * p.toneCoefficient;
+    }
+
     // The tone stage's one-pole low-pass: only its state runs sample after
     // sample, as one multiplication and one addition.
-    template <typename Frames>
-    void applyToneStage (SubVoice& v, const LayerPlan& plan, ChunkLanes& lanes, Frames frames) noexcept
+    void runToneStage (SubVoice& v, const LayerPlan& plan, const ChunkLanes& lanes, ChunkLane& states,
+                       std::size_t frames) noexcept
     {
-        const float coefficient = plan.toneCoefficient, keep = plan.toneKeep;
-        ChunkLane states;
+        const LayerPlan p = plan;
 
         // Each state is cut to zero once it is inaudible. That cut would sit
         // on the chain, so the chunk runs without it first, and only a chunk
@@ -398,7 +408,7 @@ namespace
         bool nearZero = false;
         for (std::size_t at = 0; at < frames; ++at)
         {
-            state = state * keep + lanes.value[at] * coefficient;
+            state = toneStep (p, state, lanes.value[at]);
             states[at] = state;
             nearZero |= std::fabs (state) < kInaudible;
         }
@@ -406,20 +416,24 @@ namespace
         {
             state = v.toneState;
             for (std::size_t at = 0; at < frames; ++at)
-                states[at] = state = flushToZero (state * keep + lanes.value[at] * coefficient);
+                states[at] = state = flushToZero (toneStep (p, state, lanes.value[at]));
         }
         v.toneState = state;
+    }
 
-        runAcross (frames,
-                   [&] [[gnu::always_inline]]
-                   {
-                       const float dry = plan.toneDry, velocity = plan.velocity;
-                       for (std::size_t at = 0; at < frames; ++at)
-                       {
-                           const float c = lanes.value[at];
-                           lanes.value[at] = softClip ((states[at] + dry * (c - states[at])) * velocity * 1.15f);
-                       }
-                   });
+    // The tone stage's output: its low-pass, opened towards the dry sample by the tone.
+    void shapeTone (const LayerPlan& plan, ChunkLanes& lanes, const ChunkLane& states, std::size_t frames) noexcept
+    {
+        runVectorised (
+            [&] [[gnu::always_inline]]
+            {
+                const float dry = plan.toneDry, velocity = plan.velocity;
+                for (std::size_t at = 0; at < frames; ++at)
+                {
+                    const float c = lanes.value[at];
+                    lanes.value[at] = softClip ((states[at] + dry * (c - states[at])) * velocity * 1.15f);
+                }
+            });
     }
 
     template <const ChunkCore& core, bool pure>
@@ -466,15 +480,78 @@ namespace
         return count;
     }
 
-    template <const ChunkCore& core, bool pure, typename Frames>
-    int renderChunk (SubVoice& v, const LayerPlan& plan, float sampleRate, float* out, Frames frames) noexcept
+    // The rumble's low-pass is the tone stage's state, read the sample after:
+    // from that low-pass through the layers to the tone stage's, its samples
+    // run one after another, on what the passes across the chunk leave.
+    void runRumbleChain (SubVoice& v, const LayerPlan& plan, ChunkLanes& lanes, ChunkLane& states, std::size_t frames) noexcept
     {
-        const auto count = static_cast<int> (static_cast<std::size_t> (frames));
+        const bool warp = plan.warp != WarpKind::None; // never held on Mass
+        if (hasLayers (plan))
+            turnLayerPhase (v, plan, lanes, frames);
+        const std::int32_t startAge = v.age;
+        if (plan.signal)
+            runVectorised (
+                [&] [[gnu::always_inline]]
+                {
+                    const LayerPlan p = plan;
+                    for (std::size_t at = 0; at < frames; ++at)
+                        lanes.signalPhase[at] = signalTarget (p, startAge + static_cast<std::int32_t> (at), lanes.signalPhase[at],
+                                                              lanes.signalDecay[at]);
+                });
+        if (warp)
+            runVectorised (
+                [&] [[gnu::always_inline]]
+                {
+                    for (std::size_t at = 0; at < frames; ++at)
+                        lanes.ringPhase[at] = ringScale (lanes.ringPhase[at]);
+                });
+
+        const LayerPlan p = plan;
+        const RumbleChain body = rumbleChainOf (v);
+        const RumbleLanes bodyLanes = rumbleLanes (lanes);
+        float state = v.toneState;
+        for (std::size_t at = 0; at < frames; ++at)
+        {
+            float c = rumbleBodyStep (body, bodyLanes, at, state);
+            if (p.signal)
+                c = pullToSignal (p, c, lanes.signalPhase[at]);
+            if (warp)
+                c = mixWarp (p, c, ringFold (p, fastSin (p.foldDrive * c), lanes.ringPhase[at]));
+            lanes.value[at] = c;
+            states[at] = state = flushToZero (toneStep (p, state, c));
+        }
+        v.toneState = state;
+    }
+
+    template <const ChunkCore& core, bool pure, bool chained>
+    int renderChunk (SubVoice& v, const LayerPlan& plan, float sampleRate, float* out, int count) noexcept
+    {
+        const auto frames = static_cast<std::size_t> (count);
         ChunkLanes lanes;
+        ChunkLane states;
         renderCore<core, pure> (v, plan, sampleRate, lanes, count);
-        applyLayers (v, plan, lanes, frames);
-        applyToneStage (v, plan, lanes, frames);
+        if constexpr (chained)
+            runRumbleChain (v, plan, lanes, states, frames);
+        else
+        {
+            applyLayers (v, plan, lanes, frames);
+            runToneStage (v, plan, lanes, states, frames);
+        }
+        shapeTone (plan, lanes, states, frames);
         return finishChunk (v, lanes, out, count);
+    }
+
+    template <const ChunkCore& core, bool pure, bool chained>
+    int renderChunks (SubVoice& voice, const LayerPlan& plan, float sampleRate, float* out, int frames) noexcept
+    {
+        int done = 0;
+        while (done < frames && voice.active)
+        {
+            const int count =
+                std::min ({ frames - done, chunkFramesFor (voice, plan), std::max (voice.maxSamples - voice.age, 1) });
+            done += renderChunk<core, pure, chained> (voice, plan, sampleRate, out + done, count);
+        }
+        return done;
     }
 
     // The role and layer choice are fixed for a hit, so a run resolves them once.
@@ -482,20 +559,10 @@ namespace
     int renderRun (SubVoice& voice, float sampleRate, float* out, int frames) noexcept
     {
         const LayerPlan plan = planLayers (voice, sampleRate, pure);
-        int done = 0;
-        if (coreReadsLaterStages (voice))
-        {
-            while (done < frames && voice.active)
-                done += renderChunk<core, pure> (voice, plan, sampleRate, out + done, OneFrame{});
-            return done;
-        }
-        while (done < frames && voice.active)
-        {
-            const int count =
-                std::min ({ frames - done, chunkFramesFor (voice, plan), std::max (voice.maxSamples - voice.age, 1) });
-            done += renderChunk<core, pure> (voice, plan, sampleRate, out + done, static_cast<std::size_t> (count));
-        }
-        return done;
+        if constexpr (&core == &kSweptBodyCore && !pure)
+            if (isTectonicRumble (voice))
+                return renderChunks<core, pure, true> (voice, plan, sampleRate, out, frames);
+        return renderChunks<core, pure, false> (voice, plan, sampleRate, out, frames);
     }
 
     // Pure models run the first core, the others the second.
