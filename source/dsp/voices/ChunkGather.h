@@ -71,4 +71,17 @@ void gatherChunk (SubVoice& v, float sampleRate, ChunkLanes& lanes, FoleyLanes& 
     endChunkDecays (v, decays);
 }
 
+// One gatherChunk for each of a core's models, picked once a chunk, so that
+// each gather works with its model as a constant: gathers[m] gathers model m,
+// the last one any model past them.
+template <auto... gathers>
+void gatherChunkOfModel (SubVoice& v, float sampleRate, ChunkLanes& lanes, FoleyLanes& foley, GatheredLayers layers,
+                         int count) noexcept
+{
+    using Gather = void (*) (SubVoice&, float, ChunkLanes&, FoleyLanes&, GatheredLayers, int) noexcept;
+    static constexpr Gather byModel[]{ gatherChunk<gathers>... };
+    const auto model = std::min (static_cast<std::size_t> (v.model), sizeof...(gathers) - 1);
+    byModel[model](v, sampleRate, lanes, foley, layers, count);
+}
+
 } // namespace Tindrel
