@@ -100,13 +100,14 @@ namespace
     }
 
     // The decays, noise, draws and the chaotic map, one sample after another.
+    template <int model>
     void gatherAnomaly (VoiceSample& s, ChunkLanes& lanes, int i) noexcept
     {
         AnomalyLanes l = anomalyLanes (lanes);
         const auto at = static_cast<std::size_t> (i);
         lanes.sampleRate = s.sr;
         l.amp[at] = s.e (std::max (0.56f * s.D, 0.025f));
-        switch (s.voice.model)
+        switch (model)
         {
             case AnomalyModel::FmPing:
                 return gatherFmPing (s, l, at);
@@ -219,6 +220,11 @@ namespace
     }
 } // namespace
 
-const ChunkCore kAnomalyCore{ gatherChunk<gatherAnomaly>, finishAnomaly };
+const ChunkCore kAnomalyCore{
+    gatherChunkOfModel<gatherAnomaly<AnomalyModel::CircuitZap>, gatherAnomaly<AnomalyModel::FmPing>,
+                       gatherAnomaly<AnomalyModel::PhaseTear>, gatherAnomaly<AnomalyModel::DataCrackle>,
+                       gatherAnomaly<AnomalyModel::GranularBurst>, gatherAnomaly<AnomalyModel::TelemetryPip>>,
+    finishAnomaly
+};
 
 } // namespace Tindrel

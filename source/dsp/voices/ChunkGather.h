@@ -45,11 +45,12 @@ void gatherChunk (SubVoice& v, float sampleRate, ChunkLanes& lanes, FoleyLanes& 
     const std::int32_t startAge = v.age;
     ChunkDecays decays;
     beginChunkDecays (v, decays, count);
+    CarriedNoise noise{ v.rng, v.pinkState };
     for (int i = 0; i < count; ++i)
     {
         const auto at = static_cast<std::size_t> (i);
         v.age = startAge + i;
-        VoiceSample s (v, sampleRate, decays, i);
+        VoiceSample s (v, noise, sampleRate, decays, i);
         gather (s, lanes, i);
         if (layers.foley)
         {
@@ -62,13 +63,28 @@ void gatherChunk (SubVoice& v, float sampleRate, ChunkLanes& lanes, FoleyLanes& 
             lanes.signalDecay[at] = s.e (signalDecayTime (v));
         if (layers.warp)
             lanes.ringPhase[at] = s.e (0.045f);
-        lanes.pinkAfter[at] = v.pinkState;
+        lanes.pinkAfter[at] = noise.pinkState;
         lanes.coreHeld[at] = v.holdValue;
         if (decays.restartedRow >= 0)
             followRestartedDecays (v, decays);
     }
     v.age = startAge;
+    v.rng = noise.rng;
+    v.pinkState = noise.pinkState;
     endChunkDecays (v, decays);
+}
+
+// One gatherChunk for each of a core's models, picked once a chunk, so that
+// each gather works with its model as a constant: gathers[m] gathers model m,
+// the last one any model past them.
+template <auto... gathers>
+void gatherChunkOfModel (SubVoice& v, float sampleRate, ChunkLanes& lanes, FoleyLanes& foley, GatheredLayers layers,
+                         int count) noexcept
+{
+    using Gather = void (*) (SubVoice&, float, ChunkLanes&, FoleyLanes&, GatheredLayers, int) noexcept;
+    static constexpr Gather byModel[]{ gatherChunk<gathers>... };
+    const auto model = std::min (static_cast<std::size_t> (v.model), sizeof...(gathers) - 1);
+    byModel[model](v, sampleRate, lanes, foley, layers, count);
 }
 
 } // namespace Tindrel

@@ -105,10 +105,10 @@ namespace
     }
 
     // Modulated noise through the normalised bank (models 0..4).
+    template <int model>
     void gatherRubbedBank (VoiceSample& s, ChunkLanes& lanes, int i) noexcept
     {
         SubVoice& v = s.voice;
-        const int model = v.model;
         auto [env, phase, source, pop, popped, phase2, time, hiss] = coreLanes<8> (lanes);
         const auto at = static_cast<std::size_t> (i);
 
@@ -205,7 +205,12 @@ namespace
     }
 } // namespace
 
-const ChunkCore kRubbedBankCore{ gatherChunk<gatherRubbedBank>, finishRubbedBank };
+const ChunkCore kRubbedBankCore{
+    gatherChunkOfModel<gatherRubbedBank<FrictionModel::HorsehairBow>, gatherRubbedBank<FrictionModel::SandpaperBrush>,
+                       gatherRubbedBank<FrictionModel::WireScrape>, gatherRubbedBank<FrictionModel::AirBreath>,
+                       gatherRubbedBank<FrictionModel::VinylDrag>>,
+    finishRubbedBank
+};
 
 const ChunkCore kNeedleScratchCore{ gatherChunk<gatherNeedleScratch>, finishNeedleScratch };
 

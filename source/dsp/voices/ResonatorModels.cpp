@@ -166,10 +166,10 @@ bool isWaveguideModel (int model) noexcept
 namespace
 {
     // Waveguide loop with a modal body (models 0..4).
+    template <int model>
     void gatherWaveguide (VoiceSample& s, ChunkLanes& lanes, int i) noexcept
     {
         SubVoice& v = s.voice;
-        const int model = v.model;
         auto [excitation, strike, loopLength, glassPhase, glassDecay, phase2, toneDecay, time] = coreLanes<8> (lanes);
         const auto at = static_cast<std::size_t> (i);
 
@@ -317,7 +317,12 @@ namespace
     }
 } // namespace
 
-const ChunkCore kWaveguideCore{ gatherChunk<gatherWaveguide>, finishWaveguide };
+const ChunkCore kWaveguideCore{
+    gatherChunkOfModel<gatherWaveguide<ResonatorModel::HollowPipe>, gatherWaveguide<ResonatorModel::CeramicBowl>,
+                       gatherWaveguide<ResonatorModel::StruckGlass>, gatherWaveguide<ResonatorModel::SpringTank>,
+                       gatherWaveguide<ResonatorModel::MetalPlate>>,
+    finishWaveguide
+};
 const ChunkCore kBowedBarCore{ gatherChunk<gatherBowedBar>, finishBowedBar };
 
 const ChunkCore kResonatorCore{ gatherChunk<gatherResonator>, finishResonator };

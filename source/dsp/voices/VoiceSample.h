@@ -3,6 +3,7 @@
 // Everything one sample of one sub-voice reads: the hit's sound values, this
 // sample's noise and look-ahead draws, and the shared helpers of the recipes.
 
+#include <array>
 #include <cmath>
 
 #include "ChunkDecays.h"
@@ -11,21 +12,31 @@
 namespace Tindrel
 {
 
+// The generator and the pink state a chunk carries from sample to sample,
+// held apart from the voice so that they stay in registers across the
+// lanes' stores instead of going through memory every sample.
+struct CarriedNoise
+{
+    std::uint32_t rng;
+    std::array<float, 3> pinkState;
+};
+
 struct VoiceSample
 {
-    VoiceSample (SubVoice& subVoice, float sampleRate, ChunkDecays& chunkDecays, int chunkRow) noexcept
-        : voice (subVoice), decays (chunkDecays), row (chunkRow), sr (sampleRate), n (subVoice.age),
+    VoiceSample (SubVoice& subVoice, CarriedNoise& carriedNoise, float sampleRate, ChunkDecays& chunkDecays,
+                 int chunkRow) noexcept
+        : voice (subVoice), noise (carriedNoise), decays (chunkDecays), row (chunkRow), sr (sampleRate), n (subVoice.age),
           t (static_cast<float> (subVoice.age) / sampleRate), f (subVoice.frequency), M (subVoice.material), T (subVoice.tension),
           D (subVoice.decayTime), O (subVoice.tone), S (subVoice.signalWeight), W (subVoice.warpWeight), V (subVoice.velocity)
     {
-        w = signedDraw (drawNext (voice.rng));
-        auto& p = voice.pinkState;
+        w = signedDraw (drawNext (noise.rng));
+        auto& p = noise.pinkState;
         p[0] = 0.99765f * p[0] + 0.0990460f * w;
         p[1] = 0.963f * p[1] + 0.2965164f * w;
         p[2] = 0.57f * p[2] + 1.0526913f * w;
         pink = 0.26f * (p[0] + p[1] + p[2] + 0.1848f * w);
 
-        x2 = nextRandomState (voice.rng);
+        x2 = nextRandomState (noise.rng);
         x3 = nextRandomState (x2);
         U2 = unitDraw (x2);
         r3 = signedDraw (x3);
@@ -87,10 +98,11 @@ struct VoiceSample
         return burst (strike, 0, [] (int) { return 0.0f; });
     }
 
-    void takeX2() const noexcept { voice.rng = x2; }
-    void takeX3() const noexcept { voice.rng = x3; }
+    void takeX2() const noexcept { noise.rng = x2; }
+    void takeX3() const noexcept { noise.rng = x3; }
 
     SubVoice& voice;
+    CarriedNoise& noise;
     ChunkDecays& decays;
     const int row; // this sample's place in the chunk
     const float sr;
