@@ -554,23 +554,25 @@ namespace
         return done;
     }
 
-    // The role and layer choice are fixed for a hit, so a run resolves them once.
-    template <const ChunkCore& core, bool pure>
+    // The role and layer choice are fixed for a hit, so a run resolves them
+    // once. Only the swept body's core may read the tone state (the rumble).
+    template <const ChunkCore& core, bool pure, bool mayReadToneState = false>
     int renderRun (SubVoice& voice, float sampleRate, float* out, int frames) noexcept
     {
         const LayerPlan plan = planLayers (voice, sampleRate, pure);
-        if constexpr (&core == &kSweptBodyCore && !pure)
+        if constexpr (mayReadToneState)
             if (isTectonicRumble (voice))
                 return renderChunks<core, pure, true> (voice, plan, sampleRate, out, frames);
         return renderChunks<core, pure, false> (voice, plan, sampleRate, out, frames);
     }
 
     // Pure models run the first core, the others the second.
-    template <const ChunkCore& pureCore, const ChunkCore& layeredCore>
+    template <const ChunkCore& pureCore, const ChunkCore& layeredCore, bool layeredMayReadToneState = false>
     int renderRunOf (SubVoice& voice, float sampleRate, float* out, int frames) noexcept
     {
-        return isPureModel (voice.role, voice.model) ? renderRun<pureCore, true> (voice, sampleRate, out, frames)
-                                                     : renderRun<layeredCore, false> (voice, sampleRate, out, frames);
+        return isPureModel (voice.role, voice.model)
+                   ? renderRun<pureCore, true> (voice, sampleRate, out, frames)
+                   : renderRun<layeredCore, false, layeredMayReadToneState> (voice, sampleRate, out, frames);
     }
 
     template <CoreRecipe recipe>
@@ -593,7 +595,7 @@ int TindrelVoiceEngine::renderSubVoiceRun (SubVoice& voice, float* out, int fram
     switch (voice.role)
     {
         case roleIndex (VoiceRole::Mass):
-            return renderRunOf<kPureSubSineCore, kSweptBodyCore> (voice, sr, out, frames);
+            return renderRunOf<kPureSubSineCore, kSweptBodyCore, true> (voice, sr, out, frames);
         case roleIndex (VoiceRole::Snap):
             return renderRunOf<kOpticalScratchCore, kStruckBankCore> (voice, sr, out, frames);
         case roleIndex (VoiceRole::Micro):
