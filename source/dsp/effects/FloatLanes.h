@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DspGuards.h"
+#include "dsp/math/LaneMagnitude.h"
 
 #include <cfloat>
 #include <cstdint>
@@ -13,7 +14,6 @@ namespace Tindrel
 // frames does its work once for all of them. Every lane rounds as the scalar
 // code does; plain x86-64 has the four-lane register, so it needs no dispatch.
 using FloatLanes = float __attribute__ ((vector_size (16)));
-using LaneMask = std::int32_t __attribute__ ((vector_size (16)));
 
 inline FloatLanes stereoFrame (float left, float right) noexcept
 {
@@ -27,7 +27,7 @@ inline FloatLanes splat (float x) noexcept
 
 inline FloatLanes magnitudeOf (FloatLanes x) noexcept
 {
-    return reinterpret_cast<FloatLanes> (reinterpret_cast<LaneMask> (x) & 0x7fffffff);
+    return laneMagnitude (x);
 }
 
 // finiteOrZero for both channels.

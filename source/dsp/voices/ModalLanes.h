@@ -9,6 +9,7 @@
 #include <cstddef>
 
 #include "VoiceChunk.h"
+#include "dsp/math/LaneMagnitude.h"
 
 namespace Tindrel
 {
@@ -35,13 +36,6 @@ template <typename Lanes>
     for (int k = 1; k < laneCount<Lanes>; ++k)
         sum += z[k];
     return sum;
-}
-
-template <typename Lanes>
-[[gnu::always_inline]] inline Lanes magnitude (Lanes x) noexcept
-{
-    const MaskOf<Lanes> magnitudeBits = MaskOf<Lanes>{} + 0x7fffffff;
-    return __builtin_bit_cast(Lanes, __builtin_bit_cast(MaskOf<Lanes>, x) & magnitudeBits);
 }
 
 // The modes' coefficients and states side by side.
@@ -97,7 +91,7 @@ template <typename Lanes>
         const auto at = static_cast<std::size_t> (i);
         const Lanes driven = bank.b0 * input[at];
         const Lanes next = flushed ? driven : (driven - bank.a2 * older) - bank.a1 * y;
-        flushed = magnitude (next) + magnitude (z1) < ModalFilter::flushLevel;
+        flushed = laneMagnitude (next) + laneMagnitude (z1) < ModalFilter::flushLevel;
         older = z1;
         z1 = flushed ? silent : next;
         y = next;
@@ -123,7 +117,7 @@ struct UnflushedModes
     [[gnu::always_inline]] float ring (float input) noexcept
     {
         const Lanes next = (bank.b0 * input - bank.a2 * z2) - bank.a1 * z1;
-        const Lanes size = magnitude (next);
+        const Lanes size = laneMagnitude (next);
         quietest = size < quietest ? size : quietest;
         z2 = z1;
         z1 = next;

@@ -1,6 +1,7 @@
 #include "TindrelVoiceEngine.h"
 
 #include "dsp/groove/ClockLimits.h"
+#include "dsp/math/LaneMagnitude.h"
 #include "dsp/math/VectorDispatch.h"
 
 #include <algorithm>
@@ -154,7 +155,6 @@ void TindrelVoiceEngine::advanceMeters (std::size_t length, std::array<float, kN
     static constexpr std::array<float, VoiceSpanBuses::kMaxFrames> silence{};
     constexpr std::size_t kLanes = 4, kVectors = (kNumVoices + kLanes - 1) / kLanes;
     using MeterLanes = float __attribute__ ((vector_size (kLanes * sizeof (float))));
-    using MeterMask = std::int32_t __attribute__ ((vector_size (kLanes * sizeof (std::int32_t))));
 
     std::array<const float*, kVectors * kLanes> peaks{};
     std::array<MeterLanes, kVectors> level{};
@@ -172,16 +172,13 @@ void TindrelVoiceEngine::advanceMeters (std::size_t length, std::array<float, kN
 
     const auto fall = [&] [[gnu::always_inline]] (auto vectors)
     {
-        const MeterMask magnitudeBits = MeterMask{} + 0x7fffffff;
         for (std::size_t i = 0; i < length; ++i)
             for (std::size_t v = 0; v < decltype (vectors)::value; ++v)
             {
                 const auto* p = &peaks[v * kLanes];
                 const MeterLanes framePeaks{ p[0][i], p[1][i], p[2][i], p[3][i] };
                 const MeterLanes decayed = level[v] * kMeterDecay;
-                const MeterLanes magnitude =
-                    __builtin_bit_cast(MeterLanes, __builtin_bit_cast(MeterMask, decayed) & magnitudeBits);
-                const MeterLanes flushed = magnitude < kInaudible ? MeterLanes{} : decayed;
+                const MeterLanes flushed = laneMagnitude (decayed) < kInaudible ? MeterLanes{} : decayed;
                 level[v] = flushed < framePeaks ? framePeaks : flushed; // flushToZero, then std::max
             }
     };
