@@ -25,16 +25,18 @@ struct Renderer
     int blockSize;
     juce::AudioBuffer<float> buffer;
     juce::MidiBuffer midi;
+    std::vector<float> rendered; // output not yet folded into the digest
     std::uint64_t digest = 0xcbf29ce484222325ull;
 
-    Renderer (TindrelAudioProcessor& p, double sampleRate, int block) : processor (p), blockSize (block), buffer (2, block)
+    Renderer (TindrelAudioProcessor& p, double sampleRate, int block, int maxBlocksBetweenFolds)
+        : processor (p), blockSize (block), buffer (2, block)
     {
         processor.prepareToPlay (sampleRate, block);
         midi.ensureSize (4096);
+        rendered.reserve ((size_t)maxBlocksBetweenFolds * (size_t)block * 2);
     }
 
-    // Every output sample folds into the digest, so an optimisation that
-    // changes a single sample shows as a different figure.
+    // The output waits in rendered until fold, so that the hashing is not timed as rendering.
     void render (int blocks)
     {
         for (int b = 0; b < blocks; ++b)
@@ -42,12 +44,17 @@ struct Renderer
             midi.clear();
             processor.processBlock (buffer, midi);
             for (int ch = 0; ch < 2; ++ch)
-            {
-                const float* samples = buffer.getReadPointer (ch);
-                for (int i = 0; i < blockSize; ++i)
-                    digest = (digest ^ std::bit_cast<std::uint32_t> (samples[i])) * 0x100000001b3ull;
-            }
+                rendered.insert (rendered.end(), buffer.getReadPointer (ch), buffer.getReadPointer (ch) + blockSize);
         }
+    }
+
+    // Every output sample folds into the digest, so an optimisation that
+    // changes a single sample shows as a different figure.
+    void fold()
+    {
+        for (const float sample : rendered)
+            digest = (digest ^ std::bit_cast<std::uint32_t> (sample)) * 0x100000001b3ull;
+        rendered.clear();
     }
 };
 
@@ -72,10 +79,10 @@ void FactoryPresets (benchmark::State& state)
     TindrelBench::ensureBenchEnvironment();
     const double sampleRate = (double)state.range (0);
     const int blockSize = (int)state.range (1);
-    auto processor = std::make_unique<TindrelAudioProcessor>();
-    Renderer renderer (*processor, sampleRate, blockSize);
     const int warmUpBlocks = (int)(kWarmUpSeconds * sampleRate / blockSize);
     const int measuredBlocks = (int)(kMeasuredSeconds * sampleRate / blockSize);
+    auto processor = std::make_unique<TindrelAudioProcessor>();
+    Renderer renderer (*processor, sampleRate, blockSize, std::max (warmUpBlocks, measuredBlocks));
     const double measuredAudio = (double)measuredBlocks * blockSize / sampleRate;
 
     std::vector<PresetFactor> factors;
@@ -88,9 +95,11 @@ void FactoryPresets (benchmark::State& state)
             processor->panicResetAudio();
             processor->setPlaying (true);
             renderer.render (warmUpBlocks);
+            renderer.fold();
             const double start = TindrelBench::threadCpuSeconds();
             renderer.render (measuredBlocks);
             factors.push_back ({ measuredAudio / (TindrelBench::threadCpuSeconds() - start), p });
+            renderer.fold();
         }
     }
 
@@ -114,10 +123,12 @@ void StressSession (benchmark::State& state)
     TindrelBench::ensureBenchEnvironment();
     const double sampleRate = (double)state.range (0);
     const int blockSize = (int)state.range (1);
+    const int warmUpBlocks = (int)(kWarmUpSeconds * sampleRate / blockSize);
     auto processor = std::make_unique<TindrelAudioProcessor>();
-    Renderer renderer (*processor, sampleRate, blockSize);
+    Renderer renderer (*processor, sampleRate, blockSize, warmUpBlocks);
     TindrelBench::loadStressSession (*processor);
-    renderer.render ((int)(kWarmUpSeconds * sampleRate / blockSize));
+    renderer.render (warmUpBlocks);
+    renderer.fold();
     // The warm-up is the same on every run: its digest pins the output.
     state.SetLabel (("digest " + juce::String::toHexString ((juce::int64)renderer.digest)).toStdString());
 
@@ -127,6 +138,7 @@ void StressSession (benchmark::State& state)
         const double start = TindrelBench::threadCpuSeconds();
         renderer.render (1);
         cpuSeconds += TindrelBench::threadCpuSeconds() - start;
+        renderer.rendered.clear();
     }
     state.counters["rtf"] = (double)state.iterations() * blockSize / sampleRate / cpuSeconds;
 }
