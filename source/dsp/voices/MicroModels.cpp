@@ -1,3 +1,4 @@
+#include "ChunkBurst.h"
 #include "VoiceModelIndex.h"
 #include "VoiceModels.h"
 #include "dsp/math/VectorDispatch.h"
@@ -41,7 +42,7 @@ namespace
     }
 
     // Short taps through the five-mode bank and a held FM tone. The gather
-    // takes the taps, decays and noise; the carrier's pitch and the phases
+    // takes the decays and noise; the taps, the carrier's pitch and the phases
     // follow across the chunk.
     void gatherTappedBank (VoiceSample& s, ChunkLanes& lanes, int i) noexcept
     {
@@ -49,7 +50,6 @@ namespace
         const auto at = static_cast<std::size_t> (i);
         lanes.sampleRate = s.sr;
 
-        burst[at] = s.burst (1.45f, 4, [] (int) { return 0.28f; });
         k[at] = s.e (std::max (0.42f * s.D, 0.008f));
         noise[at] = s.w;
         cleanDecay[at] = s.e (std::max (0.18f * s.D, 0.002f));
@@ -123,6 +123,7 @@ namespace
         const std::int32_t startAge = v.age;
 
         turnTappedPhases (v, lanes, count);
+        sumBurstTaps (v, startAge, noise, burst, count, 1.45f, 4, [] (int) { return 0.28f; });
 
         const float noiseGain = model == MicroModel::VinylStatic ? 0.14f : 0.03f;
         runVectorised (
