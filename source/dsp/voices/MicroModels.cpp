@@ -65,51 +65,40 @@ namespace
         const int model = v.model;
         const std::int32_t startAge = v.age;
 
-        if (model == MicroModel::InsectClick)
+        std::fill_n (phase2.begin(), count, kTwoPi * (2.71f * f) / sampleRate);
+        const auto stepChunk = [&] [[gnu::always_inline]] (auto pitchOf)
         {
-            const float chirpRate = 90.0f + 150.0f * T;
             runVectorised (
                 [&] [[gnu::always_inline]]
                 {
                     for (int i = 0; i < count; ++i)
                     {
-                        const float t = static_cast<float> (startAge + i) / sampleRate;
-                        phase[static_cast<std::size_t> (i)] = f * (1.0f + 0.35f * fastSin (chirpRate * t));
+                        const auto at = static_cast<std::size_t> (i);
+                        phase[at] = kTwoPi * std::max (pitchOf (i), 60.0f) / sampleRate;
                     }
                 });
-        }
-        else
+        };
+        // f * (base + glide * (1 - k)), where the glide is not zero.
+        const auto glideBy = [&] [[gnu::always_inline]] (float base, float glide) {
+            stepChunk ([&] [[gnu::always_inline]] (int i)
+                       { return f * (base + glide * (1.0f - k[static_cast<std::size_t> (i)])); });
+        };
+        if (model == MicroModel::InsectClick)
         {
-            // f * (base + glide * (1 - k)); the glide is zero for a steady carrier.
-            float base = 1.0f, glide = 0.0f;
-            if (model == MicroModel::WaterDroplet)
-            {
-                base = 0.65f;
-                glide = 1.2f + 1.6f * T;
-            }
-            else if (model == MicroModel::TapeSplice)
-            {
-                base = 1.4f;
-                glide = -0.8f;
-            }
-            runVectorised (
-                [&] [[gnu::always_inline]]
+            const float chirpRate = 90.0f + 150.0f * T;
+            stepChunk (
+                [&] [[gnu::always_inline]] (int i)
                 {
-                    for (std::size_t at = 0; at < static_cast<std::size_t> (count); ++at)
-                        phase[at] = f * (base + glide * (1.0f - k[at]));
+                    const float t = static_cast<float> (startAge + i) / sampleRate;
+                    return f * (1.0f + 0.35f * fastSin (chirpRate * t));
                 });
         }
-
-        const float modulatorStep = kTwoPi * (2.71f * f) / sampleRate;
-        runVectorised (
-            [&] [[gnu::always_inline]]
-            {
-                for (std::size_t at = 0; at < static_cast<std::size_t> (count); ++at)
-                {
-                    phase[at] = kTwoPi * std::max (phase[at], 60.0f) / sampleRate;
-                    phase2[at] = modulatorStep;
-                }
-            });
+        else if (model == MicroModel::WaterDroplet)
+            glideBy (0.65f, 1.2f + 1.6f * T);
+        else if (model == MicroModel::TapeSplice)
+            glideBy (1.4f, -0.8f);
+        else // a steady carrier, at f on every sample
+            std::fill_n (phase.begin(), count, kTwoPi * std::max (f, 60.0f) / sampleRate);
         turnCorePhases (v, phase, phase2, count, true);
     }
 
@@ -141,15 +130,18 @@ namespace
         // layer's hold shares them.
         const int holdPeriod = std::max (static_cast<int> (14.0f * W + 1.0f), 1);
         const int step = sharedHoldStep (v);
+        // A step of one or two: cut to a period of one, which holds on every
+        // sample anyway, it never passes more than one period, so one
+        // subtraction without a branch brings the counter back.
+        const int turn = std::min (step, holdPeriod);
         int position = v.holdCounter % holdPeriod;
         float holdValue = v.holdValue;
         for (std::size_t at = 0; at < static_cast<std::size_t> (count); ++at)
         {
             holdValue = position == 0 ? fm[at] : holdValue;
             held[at] = holdValue;
-            position += step;
-            while (position >= holdPeriod)
-                position -= holdPeriod;
+            position += turn;
+            position = position >= holdPeriod ? position - holdPeriod : position;
         }
         v.holdValue = holdValue;
         v.holdCounter += step * count;
