@@ -1,3 +1,4 @@
+#include "ChunkBurst.h"
 #include "VoiceModelIndex.h"
 #include "VoiceModels.h"
 #include "dsp/math/VectorDispatch.h"
@@ -41,7 +42,7 @@ namespace
     }
 
     // Short taps through the five-mode bank and a held FM tone. The gather
-    // takes the taps, decays and noise; the carrier's pitch and the phases
+    // takes the decays and noise; the taps, the carrier's pitch and the phases
     // follow across the chunk.
     void gatherTappedBank (VoiceSample& s, ChunkLanes& lanes, int i) noexcept
     {
@@ -49,7 +50,6 @@ namespace
         const auto at = static_cast<std::size_t> (i);
         lanes.sampleRate = s.sr;
 
-        burst[at] = s.burst (1.45f, 4, [] (int) { return 0.28f; });
         k[at] = s.e (std::max (0.42f * s.D, 0.008f));
         noise[at] = s.w;
         cleanDecay[at] = s.e (std::max (0.18f * s.D, 0.002f));
@@ -65,51 +65,40 @@ namespace
         const int model = v.model;
         const std::int32_t startAge = v.age;
 
-        if (model == MicroModel::InsectClick)
+        std::fill_n (phase2.begin(), count, kTwoPi * (2.71f * f) / sampleRate);
+        const auto stepChunk = [&] [[gnu::always_inline]] (auto pitchOf)
         {
-            const float chirpRate = 90.0f + 150.0f * T;
             runVectorised (
                 [&] [[gnu::always_inline]]
                 {
                     for (int i = 0; i < count; ++i)
                     {
-                        const float t = static_cast<float> (startAge + i) / sampleRate;
-                        phase[static_cast<std::size_t> (i)] = f * (1.0f + 0.35f * fastSin (chirpRate * t));
+                        const auto at = static_cast<std::size_t> (i);
+                        phase[at] = kTwoPi * std::max (pitchOf (i), 60.0f) / sampleRate;
                     }
                 });
-        }
-        else
+        };
+        // f * (base + glide * (1 - k)), where the glide is not zero.
+        const auto glideBy = [&] [[gnu::always_inline]] (float base, float glide) {
+            stepChunk ([&] [[gnu::always_inline]] (int i)
+                       { return f * (base + glide * (1.0f - k[static_cast<std::size_t> (i)])); });
+        };
+        if (model == MicroModel::InsectClick)
         {
-            // f * (base + glide * (1 - k)); the glide is zero for a steady carrier.
-            float base = 1.0f, glide = 0.0f;
-            if (model == MicroModel::WaterDroplet)
-            {
-                base = 0.65f;
-                glide = 1.2f + 1.6f * T;
-            }
-            else if (model == MicroModel::TapeSplice)
-            {
-                base = 1.4f;
-                glide = -0.8f;
-            }
-            runVectorised (
-                [&] [[gnu::always_inline]]
+            const float chirpRate = 90.0f + 150.0f * T;
+            stepChunk (
+                [&] [[gnu::always_inline]] (int i)
                 {
-                    for (std::size_t at = 0; at < static_cast<std::size_t> (count); ++at)
-                        phase[at] = f * (base + glide * (1.0f - k[at]));
+                    const float t = static_cast<float> (startAge + i) / sampleRate;
+                    return f * (1.0f + 0.35f * fastSin (chirpRate * t));
                 });
         }
-
-        const float modulatorStep = kTwoPi * (2.71f * f) / sampleRate;
-        runVectorised (
-            [&] [[gnu::always_inline]]
-            {
-                for (std::size_t at = 0; at < static_cast<std::size_t> (count); ++at)
-                {
-                    phase[at] = kTwoPi * std::max (phase[at], 60.0f) / sampleRate;
-                    phase2[at] = modulatorStep;
-                }
-            });
+        else if (model == MicroModel::WaterDroplet)
+            glideBy (0.65f, 1.2f + 1.6f * T);
+        else if (model == MicroModel::TapeSplice)
+            glideBy (1.4f, -0.8f);
+        else // a steady carrier, at f on every sample
+            std::fill_n (phase.begin(), count, kTwoPi * std::max (f, 60.0f) / sampleRate);
         turnCorePhases (v, phase, phase2, count, true);
     }
 
@@ -123,6 +112,7 @@ namespace
         const std::int32_t startAge = v.age;
 
         turnTappedPhases (v, lanes, count);
+        sumBurstTaps (v, startAge, noise, burst, count, 1.45f, 4, [] (int) { return 0.28f; });
 
         const float noiseGain = model == MicroModel::VinylStatic ? 0.14f : 0.03f;
         runVectorised (
@@ -140,15 +130,18 @@ namespace
         // layer's hold shares them.
         const int holdPeriod = std::max (static_cast<int> (14.0f * W + 1.0f), 1);
         const int step = sharedHoldStep (v);
+        // A step of one or two: cut to a period of one, which holds on every
+        // sample anyway, it never passes more than one period, so one
+        // subtraction without a branch brings the counter back.
+        const int turn = std::min (step, holdPeriod);
         int position = v.holdCounter % holdPeriod;
         float holdValue = v.holdValue;
         for (std::size_t at = 0; at < static_cast<std::size_t> (count); ++at)
         {
             holdValue = position == 0 ? fm[at] : holdValue;
             held[at] = holdValue;
-            position += step;
-            while (position >= holdPeriod)
-                position -= holdPeriod;
+            position += turn;
+            position = position >= holdPeriod ? position - holdPeriod : position;
         }
         v.holdValue = holdValue;
         v.holdCounter += step * count;

@@ -1,3 +1,4 @@
+#include "ChunkBurst.h"
 #include "VoiceModelIndex.h"
 #include "VoiceModels.h"
 #include "dsp/math/VectorDispatch.h"
@@ -12,9 +13,10 @@ namespace
 {
     // The second partial's glide and decay, in the order the model reads
     // them. Its pitch is f * (base + span * glide), worked across the chunk.
+    template <int model>
     void gatherExtraTone (VoiceSample& s, ChunkLane& glide, ChunkLane& extraDecay, std::size_t at) noexcept
     {
-        switch (s.voice.model)
+        switch (model)
         {
             case SnapModel::GlassShard:
             case SnapModel::IceCrack:
@@ -123,18 +125,18 @@ namespace
         v.lastNoise = signal[frames - 1];
     }
 
-    // Burst taps and noise through the five-mode bank.
+    // Burst taps and noise through the five-mode bank. The gather takes the
+    // noise and decays; the taps follow across the chunk.
+    template <int model>
     void gatherStruckBank (VoiceSample& s, ChunkLanes& lanes, int i) noexcept
     {
         auto [burst, noise, white, phase, phase2, extraDecay, crackDecay] = coreLanes<7> (lanes);
         const auto at = static_cast<std::size_t> (i);
         lanes.sampleRate = s.sr;
 
-        burst[at] = s.burst (1.4f, 11, [] (int d) { return (1.0f - static_cast<float> (d) / 12.0f) * 0.36f; });
         white[at] = s.w;
         noise[at] = s.w * s.e (std::max ((0.34f * s.O + 0.24f) * s.D, 0.012f));
-        lanes.value[at] = (0.06f * s.M + 0.04f) * noise[at] + burst[at]; // what strikes the bank
-        gatherExtraTone (s, phase2, extraDecay, at);
+        gatherExtraTone<model> (s, phase2, extraDecay, at);
         crackDecay[at] = s.e (std::max (0.16f * s.D, 0.005f));
     }
 
@@ -145,6 +147,15 @@ namespace
         const int model = v.model;
         const float O = v.tone, S = v.signalWeight, W = v.warpWeight;
 
+        sumBurstTaps (v, v.age, white, burst, count, 1.4f, 11,
+                      [] (int d) { return (1.0f - static_cast<float> (d) / 12.0f) * 0.36f; });
+        const float noiseGain = 0.06f * v.material + 0.04f;
+        runVectorised (
+            [&] [[gnu::always_inline]]
+            {
+                for (std::size_t at = 0; at < static_cast<std::size_t> (count); ++at)
+                    out[at] = noiseGain * noise[at] + burst[at]; // what strikes the bank
+            });
         runModalBank (v, out, out, count, 5); // the strike becomes the shell
 
         const bool glassy = model == SnapModel::GlassShard || model == SnapModel::IceCrack;
@@ -188,7 +199,13 @@ namespace
     }
 } // namespace
 
-const ChunkCore kStruckBankCore{ gatherChunk<gatherStruckBank>, finishStruckBank };
+// Any model past the struck ones gathers no second partial, as the dry twig.
+const ChunkCore kStruckBankCore{
+    gatherChunkOfModel<gatherStruckBank<SnapModel::DryTwig>, gatherStruckBank<SnapModel::GlassShard>,
+                       gatherStruckBank<SnapModel::IceCrack>, gatherStruckBank<SnapModel::RimWhip>,
+                       gatherStruckBank<SnapModel::PlasticPop>, gatherStruckBank<SnapModel::OpticalScratch>>,
+    finishStruckBank
+};
 
 const ChunkCore kOpticalScratchCore{ gatherChunk<gatherOpticalScratch>, finishOpticalScratch };
 
