@@ -25,17 +25,30 @@ namespace
     constexpr float kMinimumRatio = 0.5f;
     constexpr float kMinimumModeDecay = 0.014f;
 
+    // The recursion rings unflushed, its sums straight into the output,
+    // until an output comes near the flush level; the flushing run takes
+    // over from that sample with the same states. Each sample reads its
+    // input before its sum is written, so the output may be the input.
     template <typename Lanes>
     [[gnu::always_inline]] inline void runModeLanes (std::array<ModalFilter, kNumModes>& modes, int modeCount,
                                                      const ChunkLane& input, ChunkLane& output, int frames) noexcept
     {
-        UnflushedModes<Lanes> ringing (modes, modeCount);
-        // The sums apart from the output, which may be the input the flushing
-        // run needs again.
-        ChunkLane sums;
-        for (std::size_t at = 0; at < static_cast<std::size_t> (frames); ++at)
-            sums[at] = ringing.ring (input[at]);
-        settleModes (modes, modeCount, ringing, input, sums, output, frames);
+        const ModeBank<Lanes> bank (modes, modeCount);
+        Lanes z1 = bank.z1, z2 = bank.z2;
+        int at = 0;
+        for (; at < frames; ++at)
+        {
+            const auto i = static_cast<std::size_t> (at);
+            const Lanes next = (bank.b0 * input[i] - bank.a2 * z2) - bank.a1 * z1;
+            if (anyLane ((laneMagnitude (next) < ModalFilter::flushLevel) & bank.inUse))
+                break;
+            z2 = z1;
+            z1 = next;
+            output[i] = sumLanes (z1);
+        }
+        if (at < frames)
+            runFlushingLanes<Lanes> (bank, input, output, at, frames, z1, z2);
+        bank.store (modes, modeCount, z1, z2);
     }
 } // namespace
 
