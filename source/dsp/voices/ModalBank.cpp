@@ -119,12 +119,6 @@ namespace
 
 void runModalBank (SubVoice& voice, const ChunkLane& input, ChunkLane& output, int frames, int modeCount) noexcept
 {
-    if (frames < kShortestLaneChunk)
-    {
-        for (std::size_t at = 0; at < static_cast<std::size_t> (frames); ++at)
-            output[at] = ringModes (voice.modes, input[at], modeCount);
-        return;
-    }
     if (modeCount <= laneCount<FourModes>)
         runVectorised ([&] [[gnu::always_inline]] { runModeLanes<FourModes> (voice.modes, modeCount, input, output, frames); });
     else
