@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <utility>
 
 #include "VoiceChunk.h"
 #include "dsp/math/LaneMagnitude.h"
@@ -38,26 +39,53 @@ template <typename Lanes>
     return sum;
 }
 
+// Whether any lane of a compare is set, from the sign bits in one move.
+[[gnu::always_inline]] inline bool anyLane (MaskOf<FourModes> cut) noexcept
+{
+    return __builtin_ia32_movmskps (__builtin_bit_cast(FourModes, cut)) != 0;
+}
+
+[[gnu::always_inline]] inline bool anyLane (MaskOf<EightModes> cut) noexcept
+{
+    return anyLane (
+        MaskOf<FourModes> (__builtin_shufflevector (cut, cut, 0, 1, 2, 3) | __builtin_shufflevector (cut, cut, 4, 5, 6, 7)));
+}
+
+// One field of every mode in its lane, built in registers: lane stores
+// read back as one vector would stall on the store forwarding.
+template <typename Lanes, std::size_t... lane>
+[[gnu::always_inline]] inline Lanes gatherLanes (const std::array<ModalFilter, kNumModes>& modes, float ModalFilter::*field,
+                                                 std::index_sequence<lane...>) noexcept
+{
+    constexpr std::size_t lastMode = kNumModes - 1;
+    return Lanes{ (lane <= lastMode ? modes[std::min (lane, lastMode)].*field : 0.0f)... };
+}
+
+template <typename Lanes, std::size_t... lane>
+[[gnu::always_inline]] inline MaskOf<Lanes> laneIndices (std::index_sequence<lane...>) noexcept
+{
+    return MaskOf<Lanes>{ static_cast<int> (lane)... };
+}
+
 // The modes' coefficients and states side by side.
 template <typename Lanes>
 struct ModeBank
 {
-    Lanes a1{}, a2{}, b0{}, z1{}, z2{};
-    MaskOf<Lanes> inUse{};
+    static constexpr auto lanes = std::make_index_sequence<sizeof (Lanes) / sizeof (float)>{};
+    MaskOf<Lanes> inUse;
+    Lanes a1, a2, b0, z1, z2;
 
     ModeBank (const std::array<ModalFilter, kNumModes>& modes, int modeCount) noexcept
+        : inUse (laneIndices<Lanes> (lanes) < std::min (modeCount, laneCount<Lanes>)),
+          a1 (inUseOnly (gatherLanes<Lanes> (modes, &ModalFilter::a1, lanes))),
+          a2 (inUseOnly (gatherLanes<Lanes> (modes, &ModalFilter::a2, lanes))),
+          b0 (inUseOnly (gatherLanes<Lanes> (modes, &ModalFilter::b0, lanes))),
+          z1 (inUseOnly (gatherLanes<Lanes> (modes, &ModalFilter::z1, lanes))),
+          z2 (inUseOnly (gatherLanes<Lanes> (modes, &ModalFilter::z2, lanes)))
     {
-        for (int k = 0; k < std::min (modeCount, laneCount<Lanes>); ++k)
-        {
-            const ModalFilter& mode = modes[static_cast<std::size_t> (k)];
-            a1[k] = mode.a1;
-            a2[k] = mode.a2;
-            b0[k] = mode.b0;
-            z1[k] = mode.z1;
-            z2[k] = mode.z2;
-            inUse[k] = -1;
-        }
     }
+
+    [[gnu::always_inline]] Lanes inUseOnly (Lanes x) const noexcept { return inUse ? x : Lanes{}; }
 
     void store (std::array<ModalFilter, kNumModes>& modes, int modeCount, Lanes newer, Lanes older) const noexcept
     {
@@ -76,17 +104,17 @@ struct ModeBank
 // subtraction a sample.
 template <typename Lanes>
 [[gnu::always_inline]] inline void runFlushingLanes (const ModeBank<Lanes>& bank, const ChunkLane& input, ChunkLane& output,
-                                                     int frames, Lanes& z1, Lanes& z2) noexcept
+                                                     int from, int frames, Lanes& z1, Lanes& z2) noexcept
 {
     // z1 is the state after each sample's flush and older the one before
     // it, y the last output before its flush, flushed whether the flush
     // cut it. Either state is cut to zero when flushed, so the older one
-    // need not wait on the newest flush: that cut is in the select.
+    // need not wait on the newest flush: that cut is in the select. The
+    // states come in unflushed: no output before from came near the level.
     const Lanes silent{};
-    z1 = bank.z1;
-    Lanes y = z1, older = bank.z2;
+    Lanes y = z1, older = z2;
     MaskOf<Lanes> flushed{};
-    for (int i = 0; i < frames; ++i)
+    for (int i = from; i < frames; ++i)
     {
         const auto at = static_cast<std::size_t> (i);
         const Lanes driven = bank.b0 * input[at];
@@ -124,14 +152,7 @@ struct UnflushedModes
         return sumLanes (z1);
     }
 
-    [[gnu::always_inline]] bool stands() const noexcept
-    {
-        const MaskOf<Lanes> cut = (quietest < ModalFilter::flushLevel) & bank.inUse;
-        for (int lane = 0; lane < laneCount<Lanes>; ++lane)
-            if (cut[lane] != 0)
-                return false;
-        return true;
-    }
+    [[gnu::always_inline]] bool stands() const noexcept { return !anyLane ((quietest < ModalFilter::flushLevel) & bank.inUse); }
 };
 
 // After a chunk rung from input: its sums stand where no mode came near
@@ -144,7 +165,11 @@ template <typename Lanes>
 {
     Lanes z1 = ringing.z1, z2 = ringing.z2;
     if (!ringing.stands())
-        runFlushingLanes<Lanes> (ringing.bank, input, output, frames, z1, z2);
+    {
+        z1 = ringing.bank.z1;
+        z2 = ringing.bank.z2;
+        runFlushingLanes<Lanes> (ringing.bank, input, output, 0, frames, z1, z2);
+    }
     else if (&sums != &output)
         std::copy_n (sums.begin(), frames, output.begin());
     ringing.bank.store (modes, modeCount, z1, z2);
