@@ -5,6 +5,7 @@
 #include "dsp/math/VectorDispatch.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 
@@ -44,6 +45,39 @@ namespace
         return 1.0f + u * (1.0f + u * 0.5f * (1.0f + u * (1.0f / 3.0f) * (1.0f + u * 0.25f)));
     }
 
+    using DecayPairAsFloat = float __attribute__ ((vector_size (2 * sizeof (float))));
+
+    // A gather asks for its decays on a chunk's first sample only, where a
+    // hit starts them: the chunk's decays carry them on from there, so the
+    // samples after it only skip their slots (the layers' decays keep theirs),
+    // and the last sample reads the later rows, a pair of slots at a time.
+    // That leaves the loop over the samples to the noise's chain.
+    template <std::size_t slots, typename TausOf>
+    [[gnu::always_inline]] inline void gatherDecays (VoiceSample& s, int i, const std::array<ChunkLane*, slots>& lanes,
+                                                     TausOf tausOf) noexcept
+    {
+        if (i == 0)
+        {
+            const std::array<float, slots> taus = tausOf();
+            for (std::size_t k = 0; k < slots; ++k)
+                (*lanes[k])[0] = s.e (taus[k]);
+        }
+        else
+            s.nextDecay = static_cast<int> (slots);
+
+        const ChunkDecays& decays = s.decays;
+        if (i + 1 < decays.count)
+            return;
+        for (std::size_t at = 1; at < static_cast<std::size_t> (decays.count); ++at)
+            for (std::size_t k = 0; k < slots; k += 2)
+            {
+                const auto pair = __builtin_convertvector(decays.rows[at][k / 2], DecayPairAsFloat);
+                (*lanes[k])[at] = pair[0];
+                if (k + 1 < slots)
+                    (*lanes[k + 1])[at] = pair[1];
+            }
+    }
+
     constexpr float kSubSineAttack = 0.0012f;
 
     float subSineDecayTime (float decay) noexcept
@@ -57,10 +91,13 @@ namespace
     void gatherPureSubSine (VoiceSample& s, ChunkLanes& lanes, int i) noexcept
     {
         auto [decay, phase] = coreLanes<2> (lanes);
-        const auto at = static_cast<std::size_t> (i);
-        lanes.sampleRate = s.sr;
-        decay[at] = s.e (subSineDecayTime (s.D));
-        phase[at] = s.e (0.014f * s.T + 0.004f); // the sweep, until the phase is turned
+        gatherDecays (
+            s, i, std::array{ &decay, &phase },
+            [&]
+            {
+                lanes.sampleRate = s.sr;
+                return std::array{ subSineDecayTime (s.D), 0.014f * s.T + 0.004f }; // the sweep, until the phase is turned
+            });
     }
 
     void finishPureSubSine (SubVoice& v, ChunkLanes& lanes, int count) noexcept
@@ -123,16 +160,17 @@ namespace
     void gatherSweptBody (VoiceSample& s, ChunkLanes& lanes, int i) noexcept
     {
         auto [amp, phase, phase2, modulatorDecay, pink, driveDecay, harmonicDecay] = coreLanes<7> (lanes);
-        const auto at = static_cast<std::size_t> (i);
-        lanes.sampleRate = s.sr;
-
-        amp[at] = s.e (std::max (0.52f * s.D, 0.022f));
-        const PitchSweep sweep = pitchSweepFor (s.voice.model, s.T, s.D);
-        phase[at] = s.e (std::max (sweep.timeConstant, 0.008f)); // the sweep, until the phases are turned
-        modulatorDecay[at] = s.e (std::max (0.28f * s.D, 0.015f));
-        pink[at] = s.pink;
-        driveDecay[at] = s.e ((1.0f - s.T) * 0.007f + 0.003f);
-        harmonicDecay[at] = s.e (std::max (0.25f * s.D, 0.018f));
+        pink[static_cast<std::size_t> (i)] = s.pink;
+        gatherDecays (s, i, std::array{ &amp, &phase, &modulatorDecay, &driveDecay, &harmonicDecay },
+                      [&]
+                      {
+                          lanes.sampleRate = s.sr;
+                          const PitchSweep sweep = pitchSweepFor (s.voice.model, s.T, s.D);
+                          return std::array{ std::max (0.52f * s.D, 0.022f),
+                                             std::max (sweep.timeConstant, 0.008f), // the sweep, until the phases are turned
+                                             std::max (0.28f * s.D, 0.015f), (1.0f - s.T) * 0.007f + 0.003f,
+                                             std::max (0.25f * s.D, 0.018f) };
+                      });
     }
 
     // The body's pitch falls with the sweep; both phases turn from it, and
