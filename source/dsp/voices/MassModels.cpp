@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace Tindrel
 {
@@ -45,7 +46,39 @@ namespace
         return 1.0f + u * (1.0f + u * 0.5f * (1.0f + u * (1.0f / 3.0f) * (1.0f + u * 0.25f)));
     }
 
-    using DecayPairAsFloat = float __attribute__ ((vector_size (2 * sizeof (float))));
+    using FloatPair = float __attribute__ ((vector_size (2 * sizeof (float))));
+    using FloatQuad = float __attribute__ ((vector_size (4 * sizeof (float))));
+
+    // One pair of decay slots across rows 1 on of the chunk into their lanes
+    // (odd is null where the pair's second slot is unused), four rows at a
+    // time: each row's pair narrows to floats, and the rows' pairs are dealt
+    // into the two lanes.
+    [[gnu::always_inline]] inline void readDecayPair (const ChunkDecays& decays, std::size_t pair, ChunkLane& even,
+                                                      ChunkLane* odd) noexcept
+    {
+        const auto count = static_cast<std::size_t> (decays.count);
+        const auto narrowed = [&] (std::size_t row) { return __builtin_convertvector(decays.rows[row][pair], FloatPair); };
+        std::size_t at = 1;
+        for (; at + 4 <= count; at += 4)
+        {
+            const FloatQuad first = __builtin_shufflevector (narrowed (at), narrowed (at + 1), 0, 1, 2, 3);
+            const FloatQuad second = __builtin_shufflevector (narrowed (at + 2), narrowed (at + 3), 0, 1, 2, 3);
+            const FloatQuad evens = __builtin_shufflevector (first, second, 0, 2, 4, 6);
+            std::memcpy (&even[at], &evens, sizeof (evens));
+            if (odd != nullptr)
+            {
+                const FloatQuad odds = __builtin_shufflevector (first, second, 1, 3, 5, 7);
+                std::memcpy (&(*odd)[at], &odds, sizeof (odds));
+            }
+        }
+        for (; at < count; ++at)
+        {
+            const FloatPair values = narrowed (at);
+            even[at] = values[0];
+            if (odd != nullptr)
+                (*odd)[at] = values[1];
+        }
+    }
 
     // A gather asks for its decays on a chunk's first sample only, where a
     // hit starts them: the chunk's decays carry them on from there, so the
@@ -65,17 +98,10 @@ namespace
         else
             s.nextDecay = static_cast<int> (slots);
 
-        const ChunkDecays& decays = s.decays;
-        if (i + 1 < decays.count)
+        if (i + 1 < s.decays.count)
             return;
-        for (std::size_t at = 1; at < static_cast<std::size_t> (decays.count); ++at)
-            for (std::size_t k = 0; k < slots; k += 2)
-            {
-                const auto pair = __builtin_convertvector(decays.rows[at][k / 2], DecayPairAsFloat);
-                (*lanes[k])[at] = pair[0];
-                if (k + 1 < slots)
-                    (*lanes[k + 1])[at] = pair[1];
-            }
+        for (std::size_t k = 0; k < slots; k += 2)
+            readDecayPair (s.decays, k / 2, *lanes[k], k + 1 < slots ? lanes[k + 1] : nullptr);
     }
 
     constexpr float kSubSineAttack = 0.0012f;
