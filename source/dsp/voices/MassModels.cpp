@@ -288,13 +288,25 @@ namespace
         return mix.shellLevel * shell * mix.shellGain;
     }
 
-    [[gnu::always_inline]] inline float sweptClean (const SweptMix& mix, float amp, float phase, std::size_t at) noexcept
+    [[gnu::always_inline]] inline float sweptClean (const SweptMix& mix, float amp, float phase, float click) noexcept
     {
-        // The ramp over the first ten samples, worked without a branch:
-        // from the tenth sample on it is zero or below.
-        const auto n = static_cast<float> (mix.startAge + static_cast<std::int32_t> (at));
-        const float click = std::max (0.42f * (1.0f - n / 10.0f), 0.0f);
         return 0.94f * amp * fastSin (phase) + mix.tone * click;
+    }
+
+    // The click's ramp over the hit's first ten samples; from the tenth on
+    // it is zero, so a chunk's passes take it as zero and then work again
+    // only the samples that fall on the ramp.
+    constexpr std::int32_t kClickSamples = 10;
+
+    [[gnu::always_inline]] inline float sweptClick (const SweptMix& mix, std::size_t at) noexcept
+    {
+        const auto n = static_cast<float> (mix.startAge + static_cast<std::int32_t> (at));
+        return std::max (0.42f * (1.0f - n / 10.0f), 0.0f);
+    }
+
+    [[gnu::always_inline]] inline std::size_t clickedFrames (const SweptMix& mix, std::size_t frames) noexcept
+    {
+        return mix.startAge >= kClickSamples ? 0 : std::min (frames, static_cast<std::size_t> (kClickSamples - mix.startAge));
     }
 
     // The folded body, its harmonic and the shell, blended towards the clean sine.
@@ -311,9 +323,15 @@ namespace
             for (std::size_t at = 0; at < frames; ++at)
                 x[at] = fastSin (sweptFoldGain (mix.foldDepth, amp[at]) * x[at]);
 
+        const auto bodyAt = [&] [[gnu::always_inline]] (std::size_t at, float click)
+        {
+            return blendSweptBody (sweptHarmonic (harmonicDecay[at], phase[at]), x[at], amp[at], sweptShell (mix, shell[at]),
+                                   sweptClean (mix, amp[at], phase[at], click), mix.cleanPull);
+        };
         for (std::size_t at = 0; at < frames; ++at)
-            out[at] = blendSweptBody (sweptHarmonic (harmonicDecay[at], phase[at]), x[at], amp[at], sweptShell (mix, shell[at]),
-                                      sweptClean (mix, amp[at], phase[at], at), mix.cleanPull);
+            out[at] = bodyAt (at, 0.0f);
+        for (std::size_t at = 0; at < clickedFrames (mix, frames); ++at)
+            out[at] = bodyAt (at, sweptClick (mix, at));
     }
 
     // Everything of the rumble's body that does not wait on its low-pass,
@@ -330,8 +348,10 @@ namespace
             foldGain[at] = sweptFoldGain (mix.foldDepth, amp[at]);
             harmonic[at] = sweptHarmonic (harmonic[at], phase[at]);
             shell[at] = sweptShell (mix, shell[at]);
-            clean[at] = sweptClean (mix, amp[at], phase[at], at);
+            clean[at] = sweptClean (mix, amp[at], phase[at], 0.0f);
         }
+        for (std::size_t at = 0; at < clickedFrames (mix, frames); ++at)
+            clean[at] = sweptClean (mix, amp[at], phase[at], sweptClick (mix, at));
     }
 
     // The rumble's finish leaves its chain to run with the tone stage.
