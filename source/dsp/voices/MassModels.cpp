@@ -5,8 +5,10 @@
 #include "dsp/math/VectorDispatch.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace Tindrel
 {
@@ -44,6 +46,64 @@ namespace
         return 1.0f + u * (1.0f + u * 0.5f * (1.0f + u * (1.0f / 3.0f) * (1.0f + u * 0.25f)));
     }
 
+    using FloatPair = float __attribute__ ((vector_size (2 * sizeof (float))));
+    using FloatQuad = float __attribute__ ((vector_size (4 * sizeof (float))));
+
+    // One pair of decay slots across rows 1 on of the chunk into their lanes
+    // (odd is null where the pair's second slot is unused), four rows at a
+    // time: each row's pair narrows to floats, and the rows' pairs are dealt
+    // into the two lanes.
+    [[gnu::always_inline]] inline void readDecayPair (const ChunkDecays& decays, std::size_t pair, ChunkLane& even,
+                                                      ChunkLane* odd) noexcept
+    {
+        const auto count = static_cast<std::size_t> (decays.count);
+        const auto narrowed = [&] (std::size_t row) { return __builtin_convertvector(decays.rows[row][pair], FloatPair); };
+        std::size_t at = 1;
+        for (; at + 4 <= count; at += 4)
+        {
+            const FloatQuad first = __builtin_shufflevector (narrowed (at), narrowed (at + 1), 0, 1, 2, 3);
+            const FloatQuad second = __builtin_shufflevector (narrowed (at + 2), narrowed (at + 3), 0, 1, 2, 3);
+            const FloatQuad evens = __builtin_shufflevector (first, second, 0, 2, 4, 6);
+            std::memcpy (&even[at], &evens, sizeof (evens));
+            if (odd != nullptr)
+            {
+                const FloatQuad odds = __builtin_shufflevector (first, second, 1, 3, 5, 7);
+                std::memcpy (&(*odd)[at], &odds, sizeof (odds));
+            }
+        }
+        for (; at < count; ++at)
+        {
+            const FloatPair values = narrowed (at);
+            even[at] = values[0];
+            if (odd != nullptr)
+                (*odd)[at] = values[1];
+        }
+    }
+
+    // A gather asks for its decays on a chunk's first sample only, where a
+    // hit starts them: the chunk's decays carry them on from there, so the
+    // samples after it only skip their slots (the layers' decays keep theirs),
+    // and the last sample reads the later rows, a pair of slots at a time.
+    // That leaves the loop over the samples to the noise's chain.
+    template <std::size_t slots, typename TausOf>
+    [[gnu::always_inline]] inline void gatherDecays (VoiceSample& s, int i, const std::array<ChunkLane*, slots>& lanes,
+                                                     TausOf tausOf) noexcept
+    {
+        if (i == 0)
+        {
+            const std::array<float, slots> taus = tausOf();
+            for (std::size_t k = 0; k < slots; ++k)
+                (*lanes[k])[0] = s.e (taus[k]);
+        }
+        else
+            s.nextDecay = static_cast<int> (slots);
+
+        if (i + 1 < s.decays.count)
+            return;
+        for (std::size_t k = 0; k < slots; k += 2)
+            readDecayPair (s.decays, k / 2, *lanes[k], k + 1 < slots ? lanes[k + 1] : nullptr);
+    }
+
     constexpr float kSubSineAttack = 0.0012f;
 
     float subSineDecayTime (float decay) noexcept
@@ -57,10 +117,13 @@ namespace
     void gatherPureSubSine (VoiceSample& s, ChunkLanes& lanes, int i) noexcept
     {
         auto [decay, phase] = coreLanes<2> (lanes);
-        const auto at = static_cast<std::size_t> (i);
-        lanes.sampleRate = s.sr;
-        decay[at] = s.e (subSineDecayTime (s.D));
-        phase[at] = s.e (0.014f * s.T + 0.004f); // the sweep, until the phase is turned
+        gatherDecays (
+            s, i, std::array{ &decay, &phase },
+            [&]
+            {
+                lanes.sampleRate = s.sr;
+                return std::array{ subSineDecayTime (s.D), 0.014f * s.T + 0.004f }; // the sweep, until the phase is turned
+            });
     }
 
     void finishPureSubSine (SubVoice& v, ChunkLanes& lanes, int count) noexcept
@@ -123,16 +186,17 @@ namespace
     void gatherSweptBody (VoiceSample& s, ChunkLanes& lanes, int i) noexcept
     {
         auto [amp, phase, phase2, modulatorDecay, pink, driveDecay, harmonicDecay] = coreLanes<7> (lanes);
-        const auto at = static_cast<std::size_t> (i);
-        lanes.sampleRate = s.sr;
-
-        amp[at] = s.e (std::max (0.52f * s.D, 0.022f));
-        const PitchSweep sweep = pitchSweepFor (s.voice.model, s.T, s.D);
-        phase[at] = s.e (std::max (sweep.timeConstant, 0.008f)); // the sweep, until the phases are turned
-        modulatorDecay[at] = s.e (std::max (0.28f * s.D, 0.015f));
-        pink[at] = s.pink;
-        driveDecay[at] = s.e ((1.0f - s.T) * 0.007f + 0.003f);
-        harmonicDecay[at] = s.e (std::max (0.25f * s.D, 0.018f));
+        pink[static_cast<std::size_t> (i)] = s.pink;
+        gatherDecays (s, i, std::array{ &amp, &phase, &modulatorDecay, &driveDecay, &harmonicDecay },
+                      [&]
+                      {
+                          lanes.sampleRate = s.sr;
+                          const PitchSweep sweep = pitchSweepFor (s.voice.model, s.T, s.D);
+                          return std::array{ std::max (0.52f * s.D, 0.022f),
+                                             std::max (sweep.timeConstant, 0.008f), // the sweep, until the phases are turned
+                                             std::max (0.28f * s.D, 0.015f), (1.0f - s.T) * 0.007f + 0.003f,
+                                             std::max (0.25f * s.D, 0.018f) };
+                      });
     }
 
     // The body's pitch falls with the sweep; both phases turn from it, and
@@ -224,13 +288,25 @@ namespace
         return mix.shellLevel * shell * mix.shellGain;
     }
 
-    [[gnu::always_inline]] inline float sweptClean (const SweptMix& mix, float amp, float phase, std::size_t at) noexcept
+    [[gnu::always_inline]] inline float sweptClean (const SweptMix& mix, float amp, float phase, float click) noexcept
     {
-        // The ramp over the first ten samples, worked without a branch:
-        // from the tenth sample on it is zero or below.
-        const auto n = static_cast<float> (mix.startAge + static_cast<std::int32_t> (at));
-        const float click = std::max (0.42f * (1.0f - n / 10.0f), 0.0f);
         return 0.94f * amp * fastSin (phase) + mix.tone * click;
+    }
+
+    // The click's ramp over the hit's first ten samples; from the tenth on
+    // it is zero, so a chunk's passes take it as zero and then work again
+    // only the samples that fall on the ramp.
+    constexpr std::int32_t kClickSamples = 10;
+
+    [[gnu::always_inline]] inline float sweptClick (const SweptMix& mix, std::size_t at) noexcept
+    {
+        const auto n = static_cast<float> (mix.startAge + static_cast<std::int32_t> (at));
+        return std::max (0.42f * (1.0f - n / 10.0f), 0.0f);
+    }
+
+    [[gnu::always_inline]] inline std::size_t clickedFrames (const SweptMix& mix, std::size_t frames) noexcept
+    {
+        return mix.startAge >= kClickSamples ? 0 : std::min (frames, static_cast<std::size_t> (kClickSamples - mix.startAge));
     }
 
     // The folded body, its harmonic and the shell, blended towards the clean sine.
@@ -247,9 +323,15 @@ namespace
             for (std::size_t at = 0; at < frames; ++at)
                 x[at] = fastSin (sweptFoldGain (mix.foldDepth, amp[at]) * x[at]);
 
+        const auto bodyAt = [&] [[gnu::always_inline]] (std::size_t at, float click)
+        {
+            return blendSweptBody (sweptHarmonic (harmonicDecay[at], phase[at]), x[at], amp[at], sweptShell (mix, shell[at]),
+                                   sweptClean (mix, amp[at], phase[at], click), mix.cleanPull);
+        };
         for (std::size_t at = 0; at < frames; ++at)
-            out[at] = blendSweptBody (sweptHarmonic (harmonicDecay[at], phase[at]), x[at], amp[at], sweptShell (mix, shell[at]),
-                                      sweptClean (mix, amp[at], phase[at], at), mix.cleanPull);
+            out[at] = bodyAt (at, 0.0f);
+        for (std::size_t at = 0; at < clickedFrames (mix, frames); ++at)
+            out[at] = bodyAt (at, sweptClick (mix, at));
     }
 
     // Everything of the rumble's body that does not wait on its low-pass,
@@ -266,8 +348,10 @@ namespace
             foldGain[at] = sweptFoldGain (mix.foldDepth, amp[at]);
             harmonic[at] = sweptHarmonic (harmonic[at], phase[at]);
             shell[at] = sweptShell (mix, shell[at]);
-            clean[at] = sweptClean (mix, amp[at], phase[at], at);
+            clean[at] = sweptClean (mix, amp[at], phase[at], 0.0f);
         }
+        for (std::size_t at = 0; at < clickedFrames (mix, frames); ++at)
+            clean[at] = sweptClean (mix, amp[at], phase[at], sweptClick (mix, at));
     }
 
     // The rumble's finish leaves its chain to run with the tone stage.
