@@ -253,6 +253,39 @@ namespace
             std::fill_n (glassPhase.begin(), count, 0.0f);
     }
 
+    // The allpass (on the spring and the plate) and the loop filter, one
+    // sample at a time. Each state is one product and one sum away from the
+    // one before; the input's products do not wait on it.
+    struct LoopFilters
+    {
+        bool allpassed;
+        float allpassGain, allpassPass, loopCoefficient, filterHold;
+        float allpassState, filterState;
+
+        // Flushed, each state is cut to zero once inaudible; unflushed, it is
+        // left as it is and quietest keeps the quietest state's magnitude.
+        template <bool flushed>
+        [[gnu::always_inline]] float run (float x, float& quietest) noexcept
+        {
+            const auto settled = [&] (float state)
+            {
+                if constexpr (flushed)
+                    return flushToZero (state);
+                const float size = std::fabs (state);
+                quietest = size < quietest ? size : quietest;
+                return state;
+            };
+            if (allpassed)
+            {
+                const float allpassOut = allpassState - allpassGain * x;
+                allpassState = settled (allpassGain * allpassState + allpassPass * x);
+                x = allpassOut;
+            }
+            filterState = settled (filterHold * filterState + loopCoefficient * x);
+            return filterState;
+        }
+    };
+
     // The loop, a block of reads at a time: only the allpass and the loop
     // filter wait on the sample before; the clip and the write run across the
     // block. alongside(at) works another recursion's sample at in the same loop.
@@ -262,35 +295,39 @@ namespace
     {
         auto [injection, loopOut, loopLength, glassPhase, glassDecay, phase2, toneDecay, time, loopFilter] = coreLanes<9> (lanes);
         const int model = v.model;
-        const bool allpassed = model == ResonatorModel::SpringTank || model == ResonatorModel::MetalPlate;
         const float allpassGain = model == ResonatorModel::SpringTank ? 0.68f : 0.42f;
         const float loopCoefficient = 0.62f * v.tone + 0.24f;
-        // Each state is one product and one sum away from the one before; the
-        // input's products do not wait on it.
-        const float filterHold = 1.0f - loopCoefficient;
-        const float allpassPass = 1.0f - allpassGain * allpassGain;
+        LoopFilters filters{ model == ResonatorModel::SpringTank || model == ResonatorModel::MetalPlate,
+                             allpassGain,
+                             1.0f - allpassGain * allpassGain,
+                             loopCoefficient,
+                             1.0f - loopCoefficient,
+                             v.allpassState,
+                             v.loopFilterState };
         const float feedback = v.delayFeedback;
         // Inverting reflection: the pipe sounds an octave below the loop.
         const float reflection = model == ResonatorModel::HollowPipe ? -0.96f : 1.0f;
         const bool clipped = v.warpWeight > 0.18f;
         const float drive = 1.0f + 1.8f * v.warpWeight;
 
-        float allpassState = v.allpassState, filterState = v.loopFilterState;
         runDelayLoop (v, loopLength, count, loopOut,
                       [&] [[gnu::always_inline]] (std::size_t from, std::size_t to)
                       {
+                          // The cut to zero stays out of the states' chain: it
+                          // changes nothing until a state comes near silence,
+                          // and only then is the block run again with it.
+                          const LoopFilters before = filters;
+                          float quietest = kInaudible;
                           for (std::size_t at = from; at < to; ++at)
                           {
-                              float x = loopOut[at];
-                              if (allpassed)
-                              {
-                                  const float allpassOut = allpassState - allpassGain * x;
-                                  allpassState = flushToZero (allpassGain * allpassState + allpassPass * x);
-                                  x = allpassOut;
-                              }
-                              filterState = flushToZero (filterHold * filterState + loopCoefficient * x);
-                              loopFilter[at] = filterState;
+                              loopFilter[at] = filters.run<false> (loopOut[at], quietest);
                               alongside (at);
+                          }
+                          if (quietest < kInaudible)
+                          {
+                              filters = before;
+                              for (std::size_t at = from; at < to; ++at)
+                                  loopFilter[at] = filters.run<true> (loopOut[at], quietest);
                           }
                           if (clipped)
                           {
@@ -303,8 +340,8 @@ namespace
                               for (std::size_t at = from; at < to; ++at)
                                   loopOut[at] = injection[at] + loopFilter[at] * feedback * reflection;
                       });
-        v.allpassState = allpassState;
-        v.loopFilterState = filterState;
+        v.allpassState = filters.allpassState;
+        v.loopFilterState = filters.filterState;
     }
 
     void finishWaveguide (SubVoice& v, ChunkLanes& lanes, int count) noexcept
