@@ -171,19 +171,27 @@ namespace
     template <int model>
     void gatherWaveguide (VoiceSample& s, ChunkLanes& lanes, int i) noexcept
     {
-        auto [excitation, strike, loopLength, glassPhase, glassDecay, phase2, toneDecay] = coreLanes<7> (lanes);
+        auto [excitation, strike, loopLength, glassPhase, glassDecay, phase2, toneDecay, taus] = coreLanes<8> (lanes);
         const auto at = static_cast<std::size_t> (i);
 
-        lanes.sampleRate = s.sr;
-        excitation[at] = s.e ((1.0f - s.T) * 0.0057f + 0.0018f) * s.pink;
+        // The decays' time constants hold for the whole hit: worked on the
+        // chunk's first sample and read back on the others.
+        if (i == 0)
+        {
+            lanes.sampleRate = s.sr;
+            taus[0] = (1.0f - s.T) * 0.0057f + 0.0018f;
+            taus[1] = std::max (0.85f * s.D, 0.06f);
+            taus[2] = std::max (0.45f * s.D, 0.018f);
+        }
+        excitation[at] = s.e (taus[0]) * s.pink;
         // The loop length lane holds the decay of its swing until the finish.
         if (model == ResonatorModel::SpringTank)
             loopLength[at] = s.e (0.22f);
         else if (model == ResonatorModel::MetalPlate)
             loopLength[at] = s.e (0.045f);
         if (model == ResonatorModel::StruckGlass)
-            glassDecay[at] = s.e (std::max (0.85f * s.D, 0.06f));
-        toneDecay[at] = s.e (std::max (0.45f * s.D, 0.018f));
+            glassDecay[at] = s.e (taus[1]);
+        toneDecay[at] = s.e (taus[2]);
     }
 
     // The spring is struck on each burst tap, the others once on the hit's first sample.
