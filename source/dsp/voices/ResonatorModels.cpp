@@ -165,29 +165,50 @@ bool isWaveguideModel (int model) noexcept
 
 namespace
 {
-    // Waveguide loop with a modal body (models 0..4).
+    // Waveguide loop with a modal body (models 0..4). The gather takes only
+    // the noise and the decays; the strike, the phases and the time follow
+    // across the chunk.
     template <int model>
     void gatherWaveguide (VoiceSample& s, ChunkLanes& lanes, int i) noexcept
     {
-        SubVoice& v = s.voice;
-        auto [excitation, strike, loopLength, glassPhase, glassDecay, phase2, toneDecay, time] = coreLanes<8> (lanes);
+        auto [excitation, strike, loopLength, glassPhase, glassDecay, phase2, toneDecay, taus] = coreLanes<8> (lanes);
         const auto at = static_cast<std::size_t> (i);
 
-        excitation[at] = s.e ((1.0f - s.T) * 0.0057f + 0.0018f) * s.pink;
-        strike[at] = model == ResonatorModel::SpringTank ? s.taps (1.4f) : (s.isFirst() ? 1.55f : 0.0f);
+        // The decays' time constants hold for the whole hit: worked on the
+        // chunk's first sample and read back on the others.
+        if (i == 0)
+        {
+            lanes.sampleRate = s.sr;
+            taus[0] = (1.0f - s.T) * 0.0057f + 0.0018f;
+            taus[1] = std::max (0.85f * s.D, 0.06f);
+            taus[2] = std::max (0.45f * s.D, 0.018f);
+        }
+        excitation[at] = s.e (taus[0]) * s.pink;
         // The loop length lane holds the decay of its swing until the finish.
         if (model == ResonatorModel::SpringTank)
             loopLength[at] = s.e (0.22f);
         else if (model == ResonatorModel::MetalPlate)
             loopLength[at] = s.e (0.045f);
         if (model == ResonatorModel::StruckGlass)
+            glassDecay[at] = s.e (taus[1]);
+        toneDecay[at] = s.e (taus[2]);
+    }
+
+    // The spring is struck on each burst tap, the others once on the hit's first sample.
+    [[gnu::always_inline]] inline void placeStrikes (const SubVoice& v, ChunkLane& strike, int count) noexcept
+    {
+        std::fill_n (strike.begin(), count, 0.0f);
+        const auto strikeAt = [&] (std::int32_t age, float gain)
         {
-            glassPhase[at] = s.adv (v.phase, s.f);
-            glassDecay[at] = s.e (std::max (0.85f * s.D, 0.06f));
-        }
-        phase2[at] = s.adv (v.phase2, s.f);
-        toneDecay[at] = s.e (std::max (0.45f * s.D, 0.018f));
-        time[at] = s.t;
+            const std::int32_t row = age - v.age;
+            if (row >= 0 && row < count)
+                strike[static_cast<std::size_t> (row)] += gain;
+        };
+        if (v.model == ResonatorModel::SpringTank)
+            for (int i = 0; i < v.burstCount; ++i)
+                strikeAt (v.burstOffsets[static_cast<std::size_t> (i)], 1.4f * v.burstGains[static_cast<std::size_t> (i)]);
+        else
+            strikeAt (0, 1.55f);
     }
 
     // What strikes the bank, what the loop takes in and how long the loop is, across the chunk.
@@ -195,7 +216,11 @@ namespace
     {
         auto [excitation, strike, loopLength, glassPhase, glassDecay, phase2, toneDecay, time] = coreLanes<8> (lanes);
         const int model = v.model;
-        const float T = v.tension, length = v.delayLength;
+        const float T = v.tension, length = v.delayLength, sampleRate = lanes.sampleRate;
+        const std::int32_t startAge = v.age;
+        for (std::size_t at = 0; at < static_cast<std::size_t> (count); ++at)
+            time[at] = static_cast<float> (startAge + static_cast<std::int32_t> (at)) / sampleRate;
+        placeStrikes (v, strike, count);
         for (std::size_t at = 0; at < static_cast<std::size_t> (count); ++at)
             lanes.value[at] = (0.14f * T + 0.1f) * excitation[at] + strike[at];
 
@@ -220,15 +245,54 @@ namespace
         else
             std::fill_n (loopLength.begin(), count, length);
 
-        // From here on the glass phase lane holds the glass partial and the time lane the tone's attack.
-        if (model == ResonatorModel::StruckGlass)
+        // From here on the time lane holds the tone's attack.
+        for (std::size_t at = 0; at < static_cast<std::size_t> (count); ++at)
+            time[at] = std::min (time[at] / 0.002f, 1.0f);
+    }
+
+    // From here on the glass phase lane holds the glass partial.
+    [[gnu::always_inline]] inline void sweepGlassPartial (const SubVoice& v, ChunkLanes& lanes, int count) noexcept
+    {
+        auto [excitation, strike, loopLength, glassPhase, glassDecay] = coreLanes<5> (lanes);
+        if (v.model == ResonatorModel::StruckGlass)
             for (std::size_t at = 0; at < static_cast<std::size_t> (count); ++at)
                 glassPhase[at] = 0.32f * glassDecay[at] * fastSin (glassPhase[at]);
         else
             std::fill_n (glassPhase.begin(), count, 0.0f);
-        for (std::size_t at = 0; at < static_cast<std::size_t> (count); ++at)
-            time[at] = std::min (time[at] / 0.002f, 1.0f);
     }
+
+    // The allpass (on the spring and the plate) and the loop filter, one
+    // sample at a time. Each state is one product and one sum away from the
+    // one before; the input's products do not wait on it.
+    struct LoopFilters
+    {
+        bool allpassed;
+        float allpassGain, allpassPass, loopCoefficient, filterHold;
+        float allpassState, filterState;
+
+        // Flushed, each state is cut to zero once inaudible; unflushed, it is
+        // left as it is and quietest keeps the quietest state's magnitude.
+        template <bool flushed>
+        [[gnu::always_inline]] float run (float x, float& quietest) noexcept
+        {
+            const auto settled = [&] (float state)
+            {
+                if constexpr (flushed)
+                    return flushToZero (state);
+                const float size = std::fabs (state);
+                quietest = size < quietest ? size : quietest;
+                return state;
+            };
+            if (allpassed)
+            {
+                const float allpassOut = allpassState - allpassGain * x;
+                allpassState = settled (allpassGain * allpassState + allpassPass * x);
+                x = allpassOut;
+            }
+            filterState = settled (filterHold * filterState + loopCoefficient * x);
+            return filterState;
+        }
+    };
 
     // The loop, a block of reads at a time: only the allpass and the loop
     // filter wait on the sample before; the clip and the write run across the
@@ -239,35 +303,39 @@ namespace
     {
         auto [injection, loopOut, loopLength, glassPhase, glassDecay, phase2, toneDecay, time, loopFilter] = coreLanes<9> (lanes);
         const int model = v.model;
-        const bool allpassed = model == ResonatorModel::SpringTank || model == ResonatorModel::MetalPlate;
         const float allpassGain = model == ResonatorModel::SpringTank ? 0.68f : 0.42f;
         const float loopCoefficient = 0.62f * v.tone + 0.24f;
-        // Each state is one product and one sum away from the one before; the
-        // input's products do not wait on it.
-        const float filterHold = 1.0f - loopCoefficient;
-        const float allpassPass = 1.0f - allpassGain * allpassGain;
+        LoopFilters filters{ model == ResonatorModel::SpringTank || model == ResonatorModel::MetalPlate,
+                             allpassGain,
+                             1.0f - allpassGain * allpassGain,
+                             loopCoefficient,
+                             1.0f - loopCoefficient,
+                             v.allpassState,
+                             v.loopFilterState };
         const float feedback = v.delayFeedback;
         // Inverting reflection: the pipe sounds an octave below the loop.
         const float reflection = model == ResonatorModel::HollowPipe ? -0.96f : 1.0f;
         const bool clipped = v.warpWeight > 0.18f;
         const float drive = 1.0f + 1.8f * v.warpWeight;
 
-        float allpassState = v.allpassState, filterState = v.loopFilterState;
         runDelayLoop (v, loopLength, count, loopOut,
                       [&] [[gnu::always_inline]] (std::size_t from, std::size_t to)
                       {
+                          // The cut to zero stays out of the states' chain: it
+                          // changes nothing until a state comes near silence,
+                          // and only then is the block run again with it.
+                          const LoopFilters before = filters;
+                          float quietest = kInaudible;
                           for (std::size_t at = from; at < to; ++at)
                           {
-                              float x = loopOut[at];
-                              if (allpassed)
-                              {
-                                  const float allpassOut = allpassState - allpassGain * x;
-                                  allpassState = flushToZero (allpassGain * allpassState + allpassPass * x);
-                                  x = allpassOut;
-                              }
-                              filterState = flushToZero (filterHold * filterState + loopCoefficient * x);
-                              loopFilter[at] = filterState;
+                              loopFilter[at] = filters.run<false> (loopOut[at], quietest);
                               alongside (at);
+                          }
+                          if (quietest < kInaudible)
+                          {
+                              filters = before;
+                              for (std::size_t at = from; at < to; ++at)
+                                  loopFilter[at] = filters.run<true> (loopOut[at], quietest);
                           }
                           if (clipped)
                           {
@@ -280,23 +348,36 @@ namespace
                               for (std::size_t at = from; at < to; ++at)
                                   loopOut[at] = injection[at] + loopFilter[at] * feedback * reflection;
                       });
-        v.allpassState = allpassState;
-        v.loopFilterState = filterState;
+        v.allpassState = filters.allpassState;
+        v.loopFilterState = filters.filterState;
     }
 
     void finishWaveguide (SubVoice& v, ChunkLanes& lanes, int count) noexcept
     {
-        // The strike becomes the shell, rung beside the loop's filter.
+        // The strike becomes the shell, rung beside the loop's filter, and
+        // the phases turn beside them too.
         runVectorised (
             [&] [[gnu::always_inline]]
             {
                 prepareWaveguideChunk (v, lanes, count);
                 const ChunkLane& strike = lanes.value;
-                ChunkLane& shell = lanes.core[9];
+                ChunkLane &glassPhase = lanes.core[3], &phase2 = lanes.core[5], &shell = lanes.core[9];
+                const bool glass = v.model == ResonatorModel::StruckGlass;
+                const float step = kTwoPi * v.frequency / lanes.sampleRate;
+                float phase = v.phase, secondPhase = v.phase2;
                 UnflushedModes<EightModes> ringing (v.modes, kNumModes);
                 runWaveguideLoop (v, lanes, count,
-                                  [&] [[gnu::always_inline]] (std::size_t at) { shell[at] = ringing.ring (strike[at]); });
+                                  [&] [[gnu::always_inline]] (std::size_t at)
+                                  {
+                                      shell[at] = ringing.ring (strike[at]);
+                                      if (glass)
+                                          phase = glassPhase[at] = wrapPhase (phase + step);
+                                      secondPhase = phase2[at] = wrapPhase (secondPhase + step);
+                                  });
+                v.phase = phase;
+                v.phase2 = secondPhase;
                 settleModes (v.modes, kNumModes, ringing, strike, shell, shell, count);
+                sweepGlassPartial (v, lanes, count);
             });
 
         auto [injection, loopOut, loopLength, glassPartial, glassDecay, phase2, toneDecay, attack, loopFilter, shell] =
