@@ -1,3 +1,4 @@
+#include "ModalLanes.h"
 #include "VoiceModelIndex.h"
 #include "VoiceModels.h"
 #include "dsp/math/VectorDispatch.h"
@@ -16,6 +17,8 @@ namespace
     {
         ChunkLane &amp, &phase, &phase2, &shape;
     };
+
+    constexpr int kShellModes = 3;
 
     AnomalyLanes anomalyLanes (ChunkLanes& lanes) noexcept
     {
@@ -96,7 +99,7 @@ namespace
         l.amp[at] = std::min (s.t / 0.0015f, 1.0f);
         l.shape[at] = s.e (std::max (0.42f * s.D, 0.016f));
         // The foley body rings the same modes right after, so the shell rings here, sample by sample.
-        s.bank (s.isFirst() ? 1.35f : 0.0f, 3);
+        s.bank (s.isFirst() ? 1.35f : 0.0f, kShellModes);
     }
 
     // The decays, noise, draws and the chaotic map, one sample after another.
@@ -136,7 +139,9 @@ namespace
             });
     }
 
-    void turnAnomalyPhases (SubVoice& v, AnomalyLanes& l, float sampleRate, int count) noexcept
+    // alongside(at) works another recursion in the phases' loop (turnCorePhases).
+    template <typename Alongside = NothingAlongside>
+    void turnAnomalyPhases (SubVoice& v, AnomalyLanes& l, float sampleRate, int count, Alongside&& alongside = {}) noexcept
     {
         const bool second = v.model == AnomalyModel::FmPing;
         runVectorised (
@@ -149,7 +154,27 @@ namespace
                         l.phase2[at] = kTwoPi * l.phase2[at] / sampleRate;
                 }
             });
-        turnCorePhases (v, l.phase, l.phase2, count, second);
+        turnCorePhases (v, l.phase, l.phase2, count, second, alongside);
+    }
+
+    // The phases, with the three-mode shell struck on the hit's first sample
+    // rung in the same loop, so that neither recursion waits on the other.
+    void turnPhasesBesideShell (SubVoice& v, AnomalyLanes& l, float sampleRate, ChunkLane& strike, ChunkLane& shell,
+                                int count) noexcept
+    {
+        const std::int32_t startAge = v.age;
+        workChunk (strike, count,
+                   [&] [[gnu::always_inline]] (std::size_t at)
+                   { return startAge + static_cast<std::int32_t> (at) == 0 ? 1.35f : 0.0f; });
+        if (count < kShortestLaneChunk)
+        {
+            turnAnomalyPhases (v, l, sampleRate, count);
+            return runModalBank (v, strike, shell, count, kShellModes);
+        }
+        UnflushedModes<FourModes> ringing (v.modes, kShellModes);
+        turnAnomalyPhases (v, l, sampleRate, count,
+                           [&] [[gnu::always_inline]] (std::size_t at) { shell[at] = ringing.ring (strike[at]); });
+        settleModes (v.modes, kShellModes, ringing, strike, shell, shell, count);
     }
 
     void workAnomalyBase (const SubVoice& v, AnomalyLanes& l, ChunkLane& out, int count) noexcept
@@ -190,26 +215,20 @@ namespace
         }
     }
 
-    // The sines and shapers across the chunk, then the three-mode shell they blend with.
+    // The sines and shapers across the chunk, blended with the three-mode shell.
     void finishAnomaly (SubVoice& v, ChunkLanes& lanes, int count) noexcept
     {
         AnomalyLanes l = anomalyLanes (lanes);
-        ChunkLane& core = lanes.core[4];
         ChunkLane& out = lanes.value;
-        turnAnomalyPhases (v, l, lanes.sampleRate, count);
-        workAnomalyBase (v, l, core, count);
-        if (v.model == AnomalyModel::TelemetryPip)
+        if (v.model == AnomalyModel::TelemetryPip) // its shell rings in the gather
         {
-            out = core;
-            return;
+            turnAnomalyPhases (v, l, lanes.sampleRate, count);
+            return workAnomalyBase (v, l, out, count);
         }
 
-        const std::int32_t startAge = v.age;
-        workChunk (out, count,
-                   [&] [[gnu::always_inline]] (std::size_t at)
-                   { return startAge + static_cast<std::int32_t> (at) == 0 ? 1.35f : 0.0f; });
-        runModalBank (v, out, out, count, 3); // the first sample's strike becomes the shell
-
+        ChunkLane &core = lanes.core[4], &strike = lanes.core[5];
+        turnPhasesBesideShell (v, l, lanes.sampleRate, strike, out, count);
+        workAnomalyBase (v, l, core, count);
         const float follow = 0.35f + 0.65f * v.warpWeight;
         workChunk (out, count,
                    [&] [[gnu::always_inline]] (std::size_t at)
