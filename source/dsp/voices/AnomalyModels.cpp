@@ -12,7 +12,8 @@ namespace Tindrel
 namespace
 {
     // Each model's gather leaves its pitch in Hz in the phase lanes, and in
-    // the shape lane the one value its sine is shaped by.
+    // the shape lane the one value its sine is shaped by; Phase Tear's are
+    // worked in its finish.
     struct AnomalyLanes
     {
         ChunkLane &amp, &phase, &phase2, &shape;
@@ -37,20 +38,6 @@ namespace
         l.phase[at] = s.f;
         l.phase2[at] = s.f * (1.414f + 3.318f * s.M);
         l.shape[at] = s.e (std::max (0.32f * s.D, 0.015f));
-    }
-
-    void gatherPhaseTear (VoiceSample& s, AnomalyLanes& l, std::size_t at) noexcept
-    {
-        SubVoice& v = s.voice;
-        // The map is chaotic: a one-ulp difference in either step grows into a
-        // different waveform within a few hundred samples, so it keeps the
-        // library's own sine and cosine.
-        const float x = std::sin ((2.4f + 2.4f * s.T) * v.chaosX + 1.5f * v.chaosY);
-        v.chaosX = x;
-        const float y = std::cos (2.1f * v.chaosY - 1.3f * x);
-        v.chaosY = y;
-        l.phase[at] = s.f * (1.0f + 0.5f * s.M * x);
-        l.shape[at] = y;
     }
 
     void gatherDataCrackle (VoiceSample& s, AnomalyLanes& l, std::size_t at) noexcept
@@ -102,7 +89,7 @@ namespace
         s.bank (s.isFirst() ? 1.35f : 0.0f, kShellModes);
     }
 
-    // The decays, noise, draws and the chaotic map, one sample after another.
+    // The decays, noise and draws, one sample after another.
     template <int model>
     void gatherAnomaly (VoiceSample& s, ChunkLanes& lanes, int i) noexcept
     {
@@ -115,7 +102,7 @@ namespace
             case AnomalyModel::FmPing:
                 return gatherFmPing (s, l, at);
             case AnomalyModel::PhaseTear:
-                return gatherPhaseTear (s, l, at);
+                return;
             case AnomalyModel::DataCrackle:
                 return gatherDataCrackle (s, l, at);
             case AnomalyModel::GranularBurst:
@@ -157,10 +144,37 @@ namespace
         turnCorePhases (v, l.phase, l.phase2, count, second, alongside);
     }
 
-    // The phases, with the three-mode shell struck on the hit's first sample
-    // rung in the same loop, so that neither recursion waits on the other.
-    void turnPhasesBesideShell (SubVoice& v, AnomalyLanes& l, float sampleRate, ChunkLane& strike, ChunkLane& shell,
-                                int count) noexcept
+    // Phase Tear's chaotic map, the pitch it bends and the phase that pitch
+    // turns, one sample after another; alongside(at) as turnCorePhases.
+    template <typename Alongside>
+    [[gnu::always_inline]] inline void turnPhaseTear (SubVoice& v, AnomalyLanes& l, float sampleRate, int count,
+                                                      Alongside&& alongside) noexcept
+    {
+        const float f = v.frequency, M = v.material, T = v.tension;
+        float chaosX = v.chaosX, chaosY = v.chaosY, phase = v.phase;
+        for (std::size_t at = 0; at < static_cast<std::size_t> (count); ++at)
+        {
+            // The map is chaotic: a one-ulp difference in either step grows into a
+            // different waveform within a few hundred samples, so it keeps the
+            // library's own sine and cosine.
+            const float x = std::sin ((2.4f + 2.4f * T) * chaosX + 1.5f * chaosY);
+            chaosX = x;
+            const float y = std::cos (2.1f * chaosY - 1.3f * x);
+            chaosY = y;
+            phase = l.phase[at] = wrapPhase (phase + kTwoPi * (f * (1.0f + 0.5f * M * x)) / sampleRate);
+            l.shape[at] = y;
+            alongside (at);
+        }
+        v.chaosX = chaosX;
+        v.chaosY = chaosY;
+        v.phase = phase;
+    }
+
+    // The three-mode shell, struck on the hit's first sample, rung in the
+    // loop turn(alongside) turns the phases in, so that neither recursion
+    // waits on the other.
+    template <typename Turn>
+    void ringShellBeside (SubVoice& v, ChunkLane& strike, ChunkLane& shell, int count, Turn turn) noexcept
     {
         const std::int32_t startAge = v.age;
         workChunk (strike, count,
@@ -168,12 +182,11 @@ namespace
                    { return startAge + static_cast<std::int32_t> (at) == 0 ? 1.35f : 0.0f; });
         if (count < kShortestLaneChunk)
         {
-            turnAnomalyPhases (v, l, sampleRate, count);
+            turn (NothingAlongside{});
             return runModalBank (v, strike, shell, count, kShellModes);
         }
         UnflushedModes<FourModes> ringing (v.modes, kShellModes);
-        turnAnomalyPhases (v, l, sampleRate, count,
-                           [&] [[gnu::always_inline]] (std::size_t at) { shell[at] = ringing.ring (strike[at]); });
+        turn ([&] [[gnu::always_inline]] (std::size_t at) { shell[at] = ringing.ring (strike[at]); });
         settleModes (v.modes, kShellModes, ringing, strike, shell, shell, count);
     }
 
@@ -227,7 +240,15 @@ namespace
         }
 
         ChunkLane &core = lanes.core[4], &strike = lanes.core[5];
-        turnPhasesBesideShell (v, l, lanes.sampleRate, strike, out, count);
+        const float sampleRate = lanes.sampleRate;
+        if (v.model == AnomalyModel::PhaseTear)
+            ringShellBeside (v, strike, out, count,
+                             [&] [[gnu::always_inline]] (auto&& alongside)
+                             { turnPhaseTear (v, l, sampleRate, count, alongside); });
+        else
+            ringShellBeside (v, strike, out, count,
+                             [&] [[gnu::always_inline]] (auto&& alongside)
+                             { turnAnomalyPhases (v, l, sampleRate, count, alongside); });
         workAnomalyBase (v, l, core, count);
         const float follow = 0.35f + 0.65f * v.warpWeight;
         workChunk (out, count,
