@@ -1,3 +1,4 @@
+#include "ModalLanes.h"
 #include "VoiceModelIndex.h"
 #include "VoiceModels.h"
 #include "dsp/math/VectorDispatch.h"
@@ -11,11 +12,14 @@ namespace Tindrel
 namespace
 {
     // Each model's gather leaves its pitch in Hz in the phase lanes, and in
-    // the shape lane the one value its sine is shaped by.
+    // the shape lane the one value its sine is shaped by; Phase Tear's are
+    // worked in its finish.
     struct AnomalyLanes
     {
         ChunkLane &amp, &phase, &phase2, &shape;
     };
+
+    constexpr int kShellModes = 3;
 
     AnomalyLanes anomalyLanes (ChunkLanes& lanes) noexcept
     {
@@ -34,20 +38,6 @@ namespace
         l.phase[at] = s.f;
         l.phase2[at] = s.f * (1.414f + 3.318f * s.M);
         l.shape[at] = s.e (std::max (0.32f * s.D, 0.015f));
-    }
-
-    void gatherPhaseTear (VoiceSample& s, AnomalyLanes& l, std::size_t at) noexcept
-    {
-        SubVoice& v = s.voice;
-        // The map is chaotic: a one-ulp difference in either step grows into a
-        // different waveform within a few hundred samples, so it keeps the
-        // library's own sine and cosine.
-        const float x = std::sin ((2.4f + 2.4f * s.T) * v.chaosX + 1.5f * v.chaosY);
-        v.chaosX = x;
-        const float y = std::cos (2.1f * v.chaosY - 1.3f * x);
-        v.chaosY = y;
-        l.phase[at] = s.f * (1.0f + 0.5f * s.M * x);
-        l.shape[at] = y;
     }
 
     void gatherDataCrackle (VoiceSample& s, AnomalyLanes& l, std::size_t at) noexcept
@@ -96,10 +86,10 @@ namespace
         l.amp[at] = std::min (s.t / 0.0015f, 1.0f);
         l.shape[at] = s.e (std::max (0.42f * s.D, 0.016f));
         // The foley body rings the same modes right after, so the shell rings here, sample by sample.
-        s.bank (s.isFirst() ? 1.35f : 0.0f, 3);
+        s.bank (s.isFirst() ? 1.35f : 0.0f, kShellModes);
     }
 
-    // The decays, noise, draws and the chaotic map, one sample after another.
+    // The decays, noise and draws, one sample after another.
     template <int model>
     void gatherAnomaly (VoiceSample& s, ChunkLanes& lanes, int i) noexcept
     {
@@ -112,7 +102,7 @@ namespace
             case AnomalyModel::FmPing:
                 return gatherFmPing (s, l, at);
             case AnomalyModel::PhaseTear:
-                return gatherPhaseTear (s, l, at);
+                return;
             case AnomalyModel::DataCrackle:
                 return gatherDataCrackle (s, l, at);
             case AnomalyModel::GranularBurst:
@@ -136,7 +126,9 @@ namespace
             });
     }
 
-    void turnAnomalyPhases (SubVoice& v, AnomalyLanes& l, float sampleRate, int count) noexcept
+    // alongside(at) works another recursion in the phases' loop (turnCorePhases).
+    template <typename Alongside = NothingAlongside>
+    void turnAnomalyPhases (SubVoice& v, AnomalyLanes& l, float sampleRate, int count, Alongside&& alongside = {}) noexcept
     {
         const bool second = v.model == AnomalyModel::FmPing;
         runVectorised (
@@ -149,7 +141,53 @@ namespace
                         l.phase2[at] = kTwoPi * l.phase2[at] / sampleRate;
                 }
             });
-        turnCorePhases (v, l.phase, l.phase2, count, second);
+        turnCorePhases (v, l.phase, l.phase2, count, second, alongside);
+    }
+
+    // Phase Tear's chaotic map, the pitch it bends and the phase that pitch
+    // turns, one sample after another; alongside(at) as turnCorePhases.
+    template <typename Alongside>
+    [[gnu::always_inline]] inline void turnPhaseTear (SubVoice& v, AnomalyLanes& l, float sampleRate, int count,
+                                                      Alongside&& alongside) noexcept
+    {
+        const float f = v.frequency, M = v.material, T = v.tension;
+        float chaosX = v.chaosX, chaosY = v.chaosY, phase = v.phase;
+        for (std::size_t at = 0; at < static_cast<std::size_t> (count); ++at)
+        {
+            // The map is chaotic: a one-ulp difference in either step grows into a
+            // different waveform within a few hundred samples, so it keeps the
+            // library's own sine and cosine.
+            const float x = std::sin ((2.4f + 2.4f * T) * chaosX + 1.5f * chaosY);
+            chaosX = x;
+            const float y = std::cos (2.1f * chaosY - 1.3f * x);
+            chaosY = y;
+            phase = l.phase[at] = wrapPhase (phase + kTwoPi * (f * (1.0f + 0.5f * M * x)) / sampleRate);
+            l.shape[at] = y;
+            alongside (at);
+        }
+        v.chaosX = chaosX;
+        v.chaosY = chaosY;
+        v.phase = phase;
+    }
+
+    // The three-mode shell, struck on the hit's first sample, rung in the
+    // loop turn(alongside) turns the phases in, so that neither recursion
+    // waits on the other.
+    template <typename Turn>
+    void ringShellBeside (SubVoice& v, ChunkLane& strike, ChunkLane& shell, int count, Turn turn) noexcept
+    {
+        const std::int32_t startAge = v.age;
+        workChunk (strike, count,
+                   [&] [[gnu::always_inline]] (std::size_t at)
+                   { return startAge + static_cast<std::int32_t> (at) == 0 ? 1.35f : 0.0f; });
+        if (count < kShortestLaneChunk)
+        {
+            turn (NothingAlongside{});
+            return runModalBank (v, strike, shell, count, kShellModes);
+        }
+        UnflushedModes<FourModes> ringing (v.modes, kShellModes);
+        turn ([&] [[gnu::always_inline]] (std::size_t at) { shell[at] = ringing.ring (strike[at]); });
+        settleModes (v.modes, kShellModes, ringing, strike, shell, shell, count);
     }
 
     void workAnomalyBase (const SubVoice& v, AnomalyLanes& l, ChunkLane& out, int count) noexcept
@@ -190,26 +228,28 @@ namespace
         }
     }
 
-    // The sines and shapers across the chunk, then the three-mode shell they blend with.
+    // The sines and shapers across the chunk, blended with the three-mode shell.
     void finishAnomaly (SubVoice& v, ChunkLanes& lanes, int count) noexcept
     {
         AnomalyLanes l = anomalyLanes (lanes);
-        ChunkLane& core = lanes.core[4];
         ChunkLane& out = lanes.value;
-        turnAnomalyPhases (v, l, lanes.sampleRate, count);
-        workAnomalyBase (v, l, core, count);
-        if (v.model == AnomalyModel::TelemetryPip)
+        if (v.model == AnomalyModel::TelemetryPip) // its shell rings in the gather
         {
-            out = core;
-            return;
+            turnAnomalyPhases (v, l, lanes.sampleRate, count);
+            return workAnomalyBase (v, l, out, count);
         }
 
-        const std::int32_t startAge = v.age;
-        workChunk (out, count,
-                   [&] [[gnu::always_inline]] (std::size_t at)
-                   { return startAge + static_cast<std::int32_t> (at) == 0 ? 1.35f : 0.0f; });
-        runModalBank (v, out, out, count, 3); // the first sample's strike becomes the shell
-
+        ChunkLane &core = lanes.core[4], &strike = lanes.core[5];
+        const float sampleRate = lanes.sampleRate;
+        if (v.model == AnomalyModel::PhaseTear)
+            ringShellBeside (v, strike, out, count,
+                             [&] [[gnu::always_inline]] (auto&& alongside)
+                             { turnPhaseTear (v, l, sampleRate, count, alongside); });
+        else
+            ringShellBeside (v, strike, out, count,
+                             [&] [[gnu::always_inline]] (auto&& alongside)
+                             { turnAnomalyPhases (v, l, sampleRate, count, alongside); });
+        workAnomalyBase (v, l, core, count);
         const float follow = 0.35f + 0.65f * v.warpWeight;
         workChunk (out, count,
                    [&] [[gnu::always_inline]] (std::size_t at)
