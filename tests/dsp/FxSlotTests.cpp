@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <iterator>
 #include <limits>
 #include <memory>
@@ -425,4 +427,20 @@ TEST (TransientSnap, SilenceStaysSilentWhateverTheClipperOffset)
         ASSERT_EQ (left, 0.0f) << i;
         ASSERT_EQ (right, 0.0f) << i;
     }
+}
+
+TEST (NoirSpace, ADampedTailBelowTheGuardEndsInExactSilence)
+{
+    // Tap states just above the guard, the lines silent and the damping slow:
+    // the guard ends them within a few frames, unguarded they would linger for
+    // hundreds as ever smaller values.
+    const FxSlotParams p = slotParams (static_cast<int> (FxType::NoirSpace), 0.5f, 1.0f, 0.0f, 1.0f);
+    SlotRun run (p);
+    run.slot->roomDamp = { 1.0e-19f, -1.0e-19f, 3.0e-20f, -2.0e-19f };
+    std::vector<float> left (kSlotChunkFrames), right (kSlotChunkFrames);
+    run.slot->processBlock (left.data(), right.data(), kSlotChunkFrames, p, 120.0, run.globals, kRate, 1.0f);
+    for (float state : run.slot->roomDamp)
+        EXPECT_EQ (std::bit_cast<std::uint32_t> (state), 0u);
+    EXPECT_EQ (left.back(), 0.0f);
+    EXPECT_EQ (right.back(), 0.0f);
 }

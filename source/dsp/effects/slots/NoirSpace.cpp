@@ -32,6 +32,49 @@ namespace
     // reads only what was written before it and its reads can run ahead of its writes.
     using ChunkLane = SlotChunkLane;
 
+    // The four damped taps of each frame, frame after frame.
+    using DampedTaps = std::array<float, 4 * kSlotChunkFrames>;
+
+    // Whether guardState would change any of the values.
+    bool guardWouldChange (const float* values, std::size_t count) noexcept
+    {
+        std::uint32_t changed = 0;
+        runVectorised (
+            [&] [[gnu::always_inline]]
+            {
+                for (std::size_t i = 0; i < count; ++i)
+                    changed |= std::bit_cast<std::uint32_t> (values[i]) ^ std::bit_cast<std::uint32_t> (guardState (values[i]));
+            });
+        return changed != 0;
+    }
+
+    // The damping of the four taps, frame after frame. Unguarded its chain is
+    // shorter; where the guard would have changed a value (a tail fading out,
+    // a non-finite line) it keeps no state and says so, for the chunk to be
+    // damped again guarded.
+    template <bool guarded>
+    bool dampTaps (SlotDSPState& s, const ChunkTaps& tapsL, const ChunkTaps& tapsR, const SlotChunkLane& fixedL,
+                   const SlotChunkLane& fixedR, float damping, std::size_t frames, DampedTaps& out) noexcept
+    {
+        auto damped = std::bit_cast<FloatLanes> (s.roomDamp);
+        const std::int32_t firstWrite = s.writePos;
+        for (std::size_t i = 0; i < frames; ++i)
+        {
+            const FloatLanes tap{ s.readTap (s.bufferLeft, tapsL[i]), s.readTap (s.bufferRight, tapsR[i]), fixedL[i], fixedR[i] };
+            s.advance();
+            damped = damped + (tap - damped) * damping;
+            if constexpr (guarded)
+                damped = guardState (damped);
+            for (std::size_t lane = 0; lane < 4; ++lane)
+                out[4 * i + lane] = damped[lane];
+        }
+        s.writePos = firstWrite;
+        if (!guarded && guardWouldChange (out.data(), 4 * frames))
+            return false;
+        s.roomDamp = std::bit_cast<std::array<float, 4>> (damped);
+        return true;
+    }
+
     void processNoirSpaceChunk (SlotDSPState& s, float* left, float* right, int count, const SlotTuning& t)
     {
         const auto frames = static_cast<std::size_t> (count);
@@ -62,24 +105,14 @@ namespace
         tapsForChunk (s, delayR, frames, tapsR);
 
         // The fixed taps across the chunk, then frame by frame the modulated
-        // taps and the damping of all four side by side, the damped taps in
-        // their lanes: the reads overlap the damping's chain.
+        // taps and the damping of all four side by side: the reads overlap the
+        // damping's chain.
         SlotChunkLane fixedL, fixedR;
         readFixedTapChunk (s, s.bufferLeft, t.noir.fixedTaps[0], frames, fixedL);
         readFixedTapChunk (s, s.bufferRight, t.noir.fixedTaps[1], frames, fixedR);
-        const float damping = t.noir.damping;
-        auto damped = std::bit_cast<FloatLanes> (s.roomDamp);
-        std::array<std::array<float, 4>, kSlotChunkFrames> taps;
-        const std::int32_t firstWrite = s.writePos;
-        for (std::size_t i = 0; i < frames; ++i)
-        {
-            const FloatLanes tap{ s.readTap (s.bufferLeft, tapsL[i]), s.readTap (s.bufferRight, tapsR[i]), fixedL[i], fixedR[i] };
-            s.advance();
-            damped = guardState (damped + (tap - damped) * damping);
-            taps[i] = std::bit_cast<std::array<float, 4>> (damped);
-        }
-        s.writePos = firstWrite;
-        s.roomDamp = std::bit_cast<std::array<float, 4>> (damped);
+        DampedTaps damped;
+        if (!dampTaps<false> (s, tapsL, tapsR, fixedL, fixedR, t.noir.damping, frames, damped))
+            dampTaps<true> (s, tapsL, tapsR, fixedL, fixedR, t.noir.damping, frames, damped);
 
         ChunkLane feedL, feedR;
         runVectorised (
@@ -91,14 +124,14 @@ namespace
                 // overlap checks, so that all vectorise.
                 for (std::size_t i = 0; i < frames; ++i)
                 {
-                    const float d0 = taps[i][0], d1 = taps[i][1], d2 = taps[i][2], d3 = taps[i][3];
+                    const float d0 = damped[4 * i], d1 = damped[4 * i + 1], d2 = damped[4 * i + 2], d3 = damped[4 * i + 3];
                     feedL[i] = softClipClamp (0.55f * inL[i] + g * (d0 + d1 + d2 + d3));
                     feedR[i] = softClipClamp (0.55f * inR[i] + g * (d0 - d1 + d2 - d3));
                 }
                 for (std::size_t i = 0; i < frames; ++i)
-                    left[i] = finiteOrZero (blend (inL[i], 0.55f * (taps[i][0] + taps[i][2]), mix));
+                    left[i] = finiteOrZero (blend (inL[i], 0.55f * (damped[4 * i] + damped[4 * i + 2]), mix));
                 for (std::size_t i = 0; i < frames; ++i)
-                    right[i] = finiteOrZero (blend (inR[i], 0.55f * (taps[i][1] + taps[i][3]), mix));
+                    right[i] = finiteOrZero (blend (inR[i], 0.55f * (damped[4 * i + 1] + damped[4 * i + 3]), mix));
                 for (std::size_t i = 0; i < frames; ++i)
                 {
                     feedL[i] = softClipCurve (feedL[i]);
