@@ -6,6 +6,7 @@
 #include "dsp/effects/DspGuards.h"
 #include "dsp/effects/FloatLanes.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <numbers>
@@ -32,8 +33,8 @@ namespace
     // reads only what was written before it and its reads can run ahead of its writes.
     using ChunkLane = SlotChunkLane;
 
-    // The four damped taps of each frame, frame after frame.
-    using DampedTaps = std::array<float, 4 * kSlotChunkFrames>;
+    // The four damped taps, each in a lane of its own.
+    using DampedTaps = std::array<SlotChunkLane, 4>;
 
     // Whether guardState would change any of the values.
     bool guardWouldChange (const float* values, std::size_t count) noexcept
@@ -66,10 +67,11 @@ namespace
             if constexpr (guarded)
                 damped = guardState (damped);
             for (std::size_t lane = 0; lane < 4; ++lane)
-                out[4 * i + lane] = damped[lane];
+                out[lane][i] = damped[lane];
         }
         s.writePos = firstWrite;
-        if (!guarded && guardWouldChange (out.data(), 4 * frames))
+        if (!guarded &&
+            std::ranges::any_of (out, [frames] (const SlotChunkLane& lane) { return guardWouldChange (lane.data(), frames); }))
             return false;
         s.roomDamp = std::bit_cast<std::array<float, 4>> (damped);
         return true;
@@ -124,14 +126,14 @@ namespace
                 // overlap checks, so that all vectorise.
                 for (std::size_t i = 0; i < frames; ++i)
                 {
-                    const float d0 = damped[4 * i], d1 = damped[4 * i + 1], d2 = damped[4 * i + 2], d3 = damped[4 * i + 3];
+                    const float d0 = damped[0][i], d1 = damped[1][i], d2 = damped[2][i], d3 = damped[3][i];
                     feedL[i] = softClipClamp (0.55f * inL[i] + g * (d0 + d1 + d2 + d3));
                     feedR[i] = softClipClamp (0.55f * inR[i] + g * (d0 - d1 + d2 - d3));
                 }
                 for (std::size_t i = 0; i < frames; ++i)
-                    left[i] = finiteOrZero (blend (inL[i], 0.55f * (damped[4 * i] + damped[4 * i + 2]), mix));
+                    left[i] = finiteOrZero (blend (inL[i], 0.55f * (damped[0][i] + damped[2][i]), mix));
                 for (std::size_t i = 0; i < frames; ++i)
-                    right[i] = finiteOrZero (blend (inR[i], 0.55f * (damped[4 * i + 1] + damped[4 * i + 3]), mix));
+                    right[i] = finiteOrZero (blend (inR[i], 0.55f * (damped[1][i] + damped[3][i]), mix));
                 for (std::size_t i = 0; i < frames; ++i)
                 {
                     feedL[i] = softClipCurve (feedL[i]);
