@@ -429,18 +429,44 @@ TEST (TransientSnap, SilenceStaysSilentWhateverTheClipperOffset)
     }
 }
 
-TEST (NoirSpace, ADampedTailBelowTheGuardEndsInExactSilence)
+TEST (FxSlot, RecursionsJustAboveTheGuardEndInExactSilence)
 {
-    // Tap states just above the guard, the lines silent and the damping slow:
-    // the guard ends them within a few frames, unguarded they would linger for
-    // hundreds as ever smaller values.
-    const FxSlotParams p = slotParams (static_cast<int> (FxType::NoirSpace), 0.5f, 1.0f, 0.0f, 1.0f);
-    SlotRun run (p);
-    run.slot->roomDamp = { 1.0e-19f, -1.0e-19f, 3.0e-20f, -2.0e-19f };
-    std::vector<float> left (kSlotChunkFrames), right (kSlotChunkFrames);
-    run.slot->processBlock (left.data(), right.data(), kSlotChunkFrames, p, 120.0, run.globals, kRate, 1.0f);
-    for (float state : run.slot->roomDamp)
-        EXPECT_EQ (std::bit_cast<std::uint32_t> (state), 0u);
-    EXPECT_EQ (left.back(), 0.0f);
-    EXPECT_EQ (right.back(), 0.0f);
+    // States just above the guard and silent lines: the guard ends them within
+    // a chunk, unguarded they would linger as ever smaller values.
+    struct Case
+    {
+        FxType type;
+        float p2;
+        void (*set) (SlotDSPState&);
+        std::vector<float> (*states) (const SlotDSPState&);
+    };
+    const Case cases[] = {
+        { FxType::NoirSpace, 1.0f,
+          [] (SlotDSPState& s) {
+              s.roomDamp = { 1.0e-19f, -1.0e-19f, 3.0e-20f, -2.0e-19f };
+          },
+          [] (const SlotDSPState& s) { return std::vector<float> (s.roomDamp.begin(), s.roomDamp.end()); } },
+        { FxType::StepFilter, 0.0f,
+          [] (SlotDSPState& s)
+          {
+              s.filterLeft = { 1.2e-20f, -1.1e-20f };
+              s.filterRight = { -1.3e-20f, 1.2e-20f };
+          },
+          [] (const SlotDSPState& s) {
+              return std::vector<float>{ s.filterLeft[0], s.filterLeft[1], s.filterRight[0], s.filterRight[1] };
+          } },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE (kFxTypeNames[static_cast<int> (c.type)]);
+        const FxSlotParams p = slotParams (static_cast<int> (c.type), 0.5f, c.p2, 0.0f, 1.0f);
+        SlotRun run (p);
+        c.set (*run.slot);
+        std::vector<float> left (kSlotChunkFrames), right (kSlotChunkFrames);
+        run.slot->processBlock (left.data(), right.data(), kSlotChunkFrames, p, 120.0, run.globals, kRate, 1.0f);
+        for (float state : c.states (*run.slot))
+            EXPECT_EQ (std::bit_cast<std::uint32_t> (state), 0u);
+        EXPECT_EQ (left.back(), 0.0f);
+        EXPECT_EQ (right.back(), 0.0f);
+    }
 }

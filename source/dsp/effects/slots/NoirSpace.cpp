@@ -36,19 +36,6 @@ namespace
     // The four damped taps, each in a lane of its own.
     using DampedTaps = std::array<SlotChunkLane, 4>;
 
-    // Whether guardState would change any of the values.
-    bool guardWouldChange (const float* values, std::size_t count) noexcept
-    {
-        std::uint32_t changed = 0;
-        runVectorised (
-            [&] [[gnu::always_inline]]
-            {
-                for (std::size_t i = 0; i < count; ++i)
-                    changed |= std::bit_cast<std::uint32_t> (values[i]) ^ std::bit_cast<std::uint32_t> (guardState (values[i]));
-            });
-        return changed != 0;
-    }
-
     // The damping of the four taps, frame after frame. Unguarded its chain is
     // shorter; where the guard would have changed a value (a tail fading out,
     // a non-finite line) it keeps no state and says so, for the chunk to be

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -206,6 +207,20 @@ void writeChunkInput (SlotDSPState& s, const float* left, const float* right, in
         s.advanceLfo (lfoStep);
         lfoPhase[i] = static_cast<typename LfoLane::value_type> (s.phase2);
     }
+}
+
+// Whether guardState would change any of the values: a recursion run without
+// its guard, for a shorter chain, runs again guarded where it would.
+inline bool guardWouldChange (const float* values, std::size_t count) noexcept
+{
+    std::uint32_t changed = 0;
+    runVectorised (
+        [&] [[gnu::always_inline]]
+        {
+            for (std::size_t i = 0; i < count; ++i)
+                changed |= std::bit_cast<std::uint32_t> (values[i]) ^ std::bit_cast<std::uint32_t> (guardState (values[i]));
+        });
+    return changed != 0;
 }
 
 // The thirteen effects.
