@@ -446,6 +446,15 @@ TEST (FxSlot, RecursionsJustAboveTheGuardEndInExactSilence)
               s.roomDamp = { 1.0e-19f, -1.0e-19f, 3.0e-20f, -2.0e-19f };
           },
           [] (const SlotDSPState& s) { return std::vector<float> (s.roomDamp.begin(), s.roomDamp.end()); } },
+        { FxType::WornTape, 1.0f,
+          [] (SlotDSPState& s)
+          {
+              s.toneLeft = 1.5e-20f;
+              s.toneRight = -1.5e-20f;
+          },
+          [] (const SlotDSPState& s) {
+              return std::vector<float>{ s.toneLeft, s.toneRight };
+          } },
         { FxType::StepFilter, 0.0f,
           [] (SlotDSPState& s)
           {
