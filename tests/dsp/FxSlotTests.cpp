@@ -435,18 +435,17 @@ TEST (FxSlot, RecursionsJustAboveTheGuardEndInExactSilence)
     // a chunk, unguarded they would linger as ever smaller values.
     struct Case
     {
-        FxType type;
-        float p2;
+        FxSlotParams params;
         void (*set) (SlotDSPState&);
         std::vector<float> (*states) (const SlotDSPState&);
     };
     const Case cases[] = {
-        { FxType::NoirSpace, 1.0f,
+        { slotParams (static_cast<int> (FxType::NoirSpace), 0.5f, 1.0f, 0.0f, 1.0f),
           [] (SlotDSPState& s) {
               s.roomDamp = { 1.0e-19f, -1.0e-19f, 3.0e-20f, -2.0e-19f };
           },
           [] (const SlotDSPState& s) { return std::vector<float> (s.roomDamp.begin(), s.roomDamp.end()); } },
-        { FxType::WornTape, 1.0f,
+        { slotParams (static_cast<int> (FxType::WornTape), 0.5f, 1.0f, 0.0f, 1.0f),
           [] (SlotDSPState& s)
           {
               s.toneLeft = 1.5e-20f;
@@ -455,7 +454,16 @@ TEST (FxSlot, RecursionsJustAboveTheGuardEndInExactSilence)
           [] (const SlotDSPState& s) {
               return std::vector<float>{ s.toneLeft, s.toneRight };
           } },
-        { FxType::StepFilter, 0.0f,
+        { slotParams (static_cast<int> (FxType::CombResonator), 0.5f, 0.5f, 1.0f, 1.0f),
+          [] (SlotDSPState& s)
+          {
+              s.toneLeft = -1.5e-20f;
+              s.toneRight = 1.5e-20f;
+          },
+          [] (const SlotDSPState& s) {
+              return std::vector<float>{ s.toneLeft, s.toneRight };
+          } },
+        { slotParams (static_cast<int> (FxType::StepFilter), 0.5f, 0.0f, 0.0f, 1.0f),
           [] (SlotDSPState& s)
           {
               s.filterLeft = { 1.2e-20f, -1.1e-20f };
@@ -467,8 +475,8 @@ TEST (FxSlot, RecursionsJustAboveTheGuardEndInExactSilence)
     };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE (kFxTypeNames[static_cast<int> (c.type)]);
-        const FxSlotParams p = slotParams (static_cast<int> (c.type), 0.5f, c.p2, 0.0f, 1.0f);
+        const FxSlotParams& p = c.params;
+        SCOPED_TRACE (kFxTypeNames[p.type]);
         SlotRun run (p);
         c.set (*run.slot);
         std::vector<float> left (kSlotChunkFrames), right (kSlotChunkFrames);
