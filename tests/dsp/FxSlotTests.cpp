@@ -271,6 +271,22 @@ TEST (FxSlot, ChunkReadsAndWritesMatchFrameByFrameAcrossTheLineEnd)
                         << "delay " << delay << " frame " << i;
             }
 
+            // Taps that move every frame, read as the write position advances.
+            SlotChunkLane moving{};
+            for (std::size_t i = 0; i < frames; ++i)
+                moving[i] = delays[i % std::size (delays)] + 0.37f * static_cast<float> (i);
+            ChunkTaps taps;
+            tapsForChunk (line, moving, frames, taps);
+            SlotDSPState reader = line, tapByTap = line;
+            SlotChunkLane readL{}, readR{};
+            readChunkTaps (reader, moving, moving, frames, readL, readR);
+            for (std::size_t i = 0; i < frames; ++i, tapByTap.advance())
+            {
+                ASSERT_EQ (readL[i], tapByTap.readTap (tapByTap.bufferLeft, taps[i])) << "frame " << i;
+                ASSERT_EQ (readR[i], tapByTap.readTap (tapByTap.bufferRight, taps[i])) << "frame " << i;
+            }
+            EXPECT_EQ (reader.writePos, tapByTap.writePos);
+
             SlotDSPState chunked = line, frameByFrame = line;
             writeChunk (chunked, writes, writes, frames);
             for (std::size_t i = 0; i < frames; ++i, frameByFrame.advance())
