@@ -448,7 +448,8 @@ TEST (TransientSnap, SilenceStaysSilentWhateverTheClipperOffset)
 TEST (FxSlot, RecursionsJustAboveTheGuardEndInExactSilence)
 {
     // States just above the guard and silent lines: the guard ends them within
-    // a chunk, unguarded they would linger as ever smaller values.
+    // a chunk, unguarded they would linger as ever smaller values. A run of
+    // chunks plays as the frames one by one do.
     struct Case
     {
         FxSlotParams params;
@@ -493,13 +494,23 @@ TEST (FxSlot, RecursionsJustAboveTheGuardEndInExactSilence)
     {
         const FxSlotParams& p = c.params;
         SCOPED_TRACE (kFxTypeNames[p.type]);
-        SlotRun run (p);
+        SlotRun run (p), frameByFrame (p);
         c.set (*run.slot);
-        std::vector<float> left (kSlotChunkFrames), right (kSlotChunkFrames);
-        run.slot->processBlock (left.data(), right.data(), kSlotChunkFrames, p, 120.0, run.globals, kRate, 1.0f);
+        c.set (*frameByFrame.slot);
+        constexpr int frames = 2 * kSlotChunkFrames;
+        std::vector<float> left (frames), right (frames);
+        run.slot->processBlock (left.data(), right.data(), frames, p, 120.0, run.globals, kRate, 1.0f);
+        for (int i = 0; i < frames; ++i)
+        {
+            float l = 0.0f, r = 0.0f;
+            frameByFrame.frame (l, r);
+            ASSERT_TRUE (l == left[(size_t)i] && r == right[(size_t)i]) << "frame " << i;
+        }
         for (float state : c.states (*run.slot))
             EXPECT_EQ (std::bit_cast<std::uint32_t> (state), 0u);
         EXPECT_EQ (left.back(), 0.0f);
         EXPECT_EQ (right.back(), 0.0f);
+        EXPECT_EQ (run.slot->phase, frameByFrame.slot->phase);
+        EXPECT_EQ (run.slot->phase2, frameByFrame.slot->phase2);
     }
 }

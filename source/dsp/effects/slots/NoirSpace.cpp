@@ -36,13 +36,29 @@ namespace
     // The four damped taps, each in a lane of its own.
     using DampedTaps = std::array<SlotChunkLane, 4>;
 
-    // The damping of the four taps, frame after frame. Unguarded its chain is
-    // shorter; where the guard would have changed a value (a tail fading out,
-    // a non-finite line) it keeps no state and says so, for the chunk to be
-    // damped again guarded.
+    // The LFO turned one frame on, its angle into the lane.
+    [[gnu::always_inline]] inline void turnLfo (SlotDSPState& s, double step, ChunkLane& angles, std::size_t i) noexcept
+    {
+        s.advanceLfo (step);
+        angles[i] = static_cast<float> (2.0 * std::numbers::pi * s.phase2);
+    }
+
+    // The LFO's angles of the first nextFrames frames after the chunk, turned
+    // beside the damping so that the two chains overlap.
+    struct NextAngles
+    {
+        double step;
+        std::size_t frames;
+        ChunkLane& angles;
+    };
+
+    // The damping of the four taps, frame after frame, and the next angles.
+    // Unguarded its chain is shorter; where the guard would have changed a
+    // value (a tail fading out, a non-finite line) it keeps no state and says
+    // so, for the chunk to be damped again guarded (with no angles to turn).
     template <bool guarded>
     bool dampTaps (SlotDSPState& s, const ChunkTaps& tapsL, const ChunkTaps& tapsR, const SlotChunkLane& fixedL,
-                   const SlotChunkLane& fixedR, float damping, std::size_t frames, DampedTaps& out) noexcept
+                   const SlotChunkLane& fixedR, float damping, std::size_t frames, DampedTaps& out, NextAngles next) noexcept
     {
         auto damped = std::bit_cast<FloatLanes> (s.roomDamp);
         const std::int32_t firstWrite = s.writePos;
@@ -55,6 +71,8 @@ namespace
                 damped = guardState (damped);
             for (std::size_t lane = 0; lane < 4; ++lane)
                 out[lane][i] = damped[lane];
+            if (i < next.frames)
+                turnLfo (s, next.step, next.angles, i);
         }
         s.writePos = firstWrite;
         if (!guarded &&
@@ -64,16 +82,13 @@ namespace
         return true;
     }
 
-    void processNoirSpaceChunk (SlotDSPState& s, float* left, float* right, int count, const SlotTuning& t)
+    // A chunk whose LFO angles are in lfo, which then holds the next nextFrames' angles.
+    void processNoirSpaceChunk (SlotDSPState& s, float* left, float* right, int count, const SlotTuning& t, ChunkLane& lfo,
+                                std::size_t nextFrames)
     {
         const auto frames = static_cast<std::size_t> (count);
-        ChunkLane inL, inR, lfo;
+        ChunkLane inL, inR;
         readChunkInput (left, right, frames, inL, inR);
-        for (std::size_t i = 0; i < frames; ++i)
-        {
-            s.advanceLfo (t.phaseStep);
-            lfo[i] = static_cast<float> (2.0 * std::numbers::pi * s.phase2);
-        }
 
         ChunkLane delayL, delayR;
         runVectorised (
@@ -100,8 +115,8 @@ namespace
         readFixedTapChunk (s, s.bufferLeft, t.noir.fixedTaps[0], frames, fixedL);
         readFixedTapChunk (s, s.bufferRight, t.noir.fixedTaps[1], frames, fixedR);
         DampedTaps damped;
-        if (!dampTaps<false> (s, tapsL, tapsR, fixedL, fixedR, t.noir.damping, frames, damped))
-            dampTaps<true> (s, tapsL, tapsR, fixedL, fixedR, t.noir.damping, frames, damped);
+        if (!dampTaps<false> (s, tapsL, tapsR, fixedL, fixedR, t.noir.damping, frames, damped, { t.phaseStep, nextFrames, lfo }))
+            dampTaps<true> (s, tapsL, tapsR, fixedL, fixedR, t.noir.damping, frames, damped, { t.phaseStep, 0, lfo });
 
         ChunkLane feedL, feedR;
         runVectorised (
@@ -131,11 +146,21 @@ namespace
         writeChunk (s, feedL, feedR, frames);
     }
 
-    // The LFO, the fixed taps' reads, the mixes and the writes run across each
-    // chunk; only the modulated taps' reads and the damping frame after frame.
+    // The fixed taps' reads, the mixes and the writes run across each chunk;
+    // the modulated taps' reads, the damping and the next chunk's LFO frame
+    // after frame.
     void processNoirSpace (SlotDSPState& s, float* left, float* right, int numFrames, const SlotTuning& t)
     {
-        forEachChunk (left, right, numFrames, [&] (float* l, float* r, int count) { processNoirSpaceChunk (s, l, r, count, t); });
+        ChunkLane lfo;
+        const auto firstFrames = static_cast<std::size_t> (std::min (numFrames, kSlotChunkFrames));
+        for (std::size_t i = 0; i < firstFrames; ++i)
+            turnLfo (s, t.phaseStep, lfo, i);
+        for (int done = 0; done < numFrames; done += kSlotChunkFrames)
+        {
+            const int count = std::min (numFrames - done, kSlotChunkFrames);
+            const auto nextFrames = static_cast<std::size_t> (std::min (numFrames - done - count, kSlotChunkFrames));
+            processNoirSpaceChunk (s, left + done, right + done, count, t, lfo, nextFrames);
+        }
     }
 } // namespace
 
