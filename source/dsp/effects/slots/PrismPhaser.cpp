@@ -67,9 +67,8 @@ namespace
             });
 
         // The wet signal replaces the coefficients in their lanes. The chains
-        // work on copies of their states, which stay in registers: the lanes'
-        // stores could otherwise alias them and send every frame's states
-        // through memory.
+        // work on copies of their states, which stay in registers instead of
+        // going through memory on every frame.
         const float feedback = t.phaser.feedback;
         PhaserChannel channelL{ s.phaserLeft, s.toneLeft }, channelR{ s.phaserRight, s.toneRight };
         for (std::size_t i = 0; i < frames; ++i)
