@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <iterator>
 #include <limits>
 #include <memory>
@@ -269,6 +271,22 @@ TEST (FxSlot, ChunkReadsAndWritesMatchFrameByFrameAcrossTheLineEnd)
                         << "delay " << delay << " frame " << i;
             }
 
+            // Taps that move every frame, read as the write position advances.
+            SlotChunkLane moving{};
+            for (std::size_t i = 0; i < frames; ++i)
+                moving[i] = delays[i % std::size (delays)] + 0.37f * static_cast<float> (i);
+            ChunkTaps taps;
+            tapsForChunk (line, moving, frames, taps);
+            SlotDSPState reader = line, tapByTap = line;
+            SlotChunkLane readL{}, readR{};
+            readChunkTaps (reader, moving, moving, frames, readL, readR);
+            for (std::size_t i = 0; i < frames; ++i, tapByTap.advance())
+            {
+                ASSERT_EQ (readL[i], tapByTap.readTap (tapByTap.bufferLeft, taps[i])) << "frame " << i;
+                ASSERT_EQ (readR[i], tapByTap.readTap (tapByTap.bufferRight, taps[i])) << "frame " << i;
+            }
+            EXPECT_EQ (reader.writePos, tapByTap.writePos);
+
             SlotDSPState chunked = line, frameByFrame = line;
             writeChunk (chunked, writes, writes, frames);
             for (std::size_t i = 0; i < frames; ++i, frameByFrame.advance())
@@ -424,5 +442,75 @@ TEST (TransientSnap, SilenceStaysSilentWhateverTheClipperOffset)
         run.frame (left, right);
         ASSERT_EQ (left, 0.0f) << i;
         ASSERT_EQ (right, 0.0f) << i;
+    }
+}
+
+TEST (FxSlot, RecursionsJustAboveTheGuardEndInExactSilence)
+{
+    // States just above the guard and silent lines: the guard ends them within
+    // a chunk, unguarded they would linger as ever smaller values. A run of
+    // chunks plays as the frames one by one do.
+    struct Case
+    {
+        FxSlotParams params;
+        void (*set) (SlotDSPState&);
+        std::vector<float> (*states) (const SlotDSPState&);
+    };
+    const Case cases[] = {
+        { slotParams (static_cast<int> (FxType::NoirSpace), 0.5f, 1.0f, 0.0f, 1.0f),
+          [] (SlotDSPState& s) {
+              s.roomDamp = { 1.0e-19f, -1.0e-19f, 3.0e-20f, -2.0e-19f };
+          },
+          [] (const SlotDSPState& s) { return std::vector<float> (s.roomDamp.begin(), s.roomDamp.end()); } },
+        { slotParams (static_cast<int> (FxType::WornTape), 0.5f, 1.0f, 0.0f, 1.0f),
+          [] (SlotDSPState& s)
+          {
+              s.toneLeft = 1.5e-20f;
+              s.toneRight = -1.5e-20f;
+          },
+          [] (const SlotDSPState& s) {
+              return std::vector<float>{ s.toneLeft, s.toneRight };
+          } },
+        { slotParams (static_cast<int> (FxType::CombResonator), 0.5f, 0.5f, 1.0f, 1.0f),
+          [] (SlotDSPState& s)
+          {
+              s.toneLeft = -1.5e-20f;
+              s.toneRight = 1.5e-20f;
+          },
+          [] (const SlotDSPState& s) {
+              return std::vector<float>{ s.toneLeft, s.toneRight };
+          } },
+        { slotParams (static_cast<int> (FxType::StepFilter), 0.5f, 0.0f, 0.0f, 1.0f),
+          [] (SlotDSPState& s)
+          {
+              s.filterLeft = { 1.2e-20f, -1.1e-20f };
+              s.filterRight = { -1.3e-20f, 1.2e-20f };
+          },
+          [] (const SlotDSPState& s) {
+              return std::vector<float>{ s.filterLeft[0], s.filterLeft[1], s.filterRight[0], s.filterRight[1] };
+          } },
+    };
+    for (const Case& c : cases)
+    {
+        const FxSlotParams& p = c.params;
+        SCOPED_TRACE (kFxTypeNames[p.type]);
+        SlotRun run (p), frameByFrame (p);
+        c.set (*run.slot);
+        c.set (*frameByFrame.slot);
+        constexpr int frames = 2 * kSlotChunkFrames;
+        std::vector<float> left (frames), right (frames);
+        run.slot->processBlock (left.data(), right.data(), frames, p, 120.0, run.globals, kRate, 1.0f);
+        for (int i = 0; i < frames; ++i)
+        {
+            float l = 0.0f, r = 0.0f;
+            frameByFrame.frame (l, r);
+            ASSERT_TRUE (l == left[(size_t)i] && r == right[(size_t)i]) << "frame " << i;
+        }
+        for (float state : c.states (*run.slot))
+            EXPECT_EQ (std::bit_cast<std::uint32_t> (state), 0u);
+        EXPECT_EQ (left.back(), 0.0f);
+        EXPECT_EQ (right.back(), 0.0f);
+        EXPECT_EQ (run.slot->phase, frameByFrame.slot->phase);
+        EXPECT_EQ (run.slot->phase2, frameByFrame.slot->phase2);
     }
 }

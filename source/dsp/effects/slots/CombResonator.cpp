@@ -26,6 +26,30 @@ namespace
         t.comb.feedback = 0.42f + 0.52f * p.p2;
     }
 
+    // The tone filters of both channels side by side, frame after frame across
+    // a part. Unguarded their chain is shorter; where the guard would have
+    // changed a tone they keep no state and say so, for the part to be
+    // filtered again guarded.
+    template <bool guarded>
+    bool filterPart (SlotDSPState& s, float damping, const SlotChunkLane& readL, const SlotChunkLane& readR, std::size_t part,
+                     float* toneL, float* toneR) noexcept
+    {
+        FloatLanes tone = stereoFrame (s.toneLeft, s.toneRight);
+        for (std::size_t i = 0; i < part; ++i)
+        {
+            tone = tone + (stereoFrame (readL[i], readR[i]) - tone) * damping;
+            if constexpr (guarded)
+                tone = guardState (tone);
+            toneL[i] = tone[0];
+            toneR[i] = tone[1];
+        }
+        if (!guarded && (guardWouldChange (toneL, part) || guardWouldChange (toneR, part)))
+            return false;
+        s.toneLeft = tone[0];
+        s.toneRight = tone[1];
+        return true;
+    }
+
     // The combs can be shorter than a chunk, so a chunk goes in parts shorter
     // than both combs, each reading only what was written before it: its reads
     // run across it ahead of its writes, the tone filters of both channels side
@@ -47,15 +71,8 @@ namespace
             readFixedTapChunk (s, s.bufferLeft, t.comb.left, part, readL);
             readFixedTapChunk (s, s.bufferRight, t.comb.right, part, readR);
 
-            FloatLanes tone = stereoFrame (s.toneLeft, s.toneRight);
-            for (std::size_t i = 0; i < part; ++i)
-            {
-                tone = guardState (tone + (stereoFrame (readL[i], readR[i]) - tone) * damping);
-                toneL[start + i] = tone[0];
-                toneR[start + i] = tone[1];
-            }
-            s.toneLeft = tone[0];
-            s.toneRight = tone[1];
+            if (!filterPart<false> (s, damping, readL, readR, part, &toneL[start], &toneR[start]))
+                filterPart<true> (s, damping, readL, readR, part, &toneL[start], &toneR[start]);
 
             SlotChunkLane fedL, fedR;
             runVectorised (

@@ -46,19 +46,24 @@ namespace
     {
         const auto frames = static_cast<std::size_t> (count);
         SlotChunkLane inL, inR, phase1, phase2;
+        readChunkInput (left, right, frames, inL, inR);
+        float grainPhase = s.grainPhase;
         for (std::size_t i = 0; i < frames; ++i)
-        {
-            inL[i] = finiteOrZero (left[i]);
-            inR[i] = finiteOrZero (right[i]);
-            phase1[i] = s.grainPhase = fractionOf (s.grainPhase + t.crystals.grainStep);
-            phase2[i] = s.grainPhase2 = fractionOf (s.grainPhase + 0.5f);
-        }
+            phase1[i] = grainPhase = fractionOf (grainPhase + t.crystals.grainStep);
+        s.grainPhase = grainPhase;
 
         const float grainLength = t.crystals.grainLength;
         SlotChunkLane window1, window2, delay1, delay2;
         runVectorised (
             [&] [[gnu::always_inline]]
             {
+                // The first grain's phase is within 0..1 (or NaN), so the
+                // second's needs only a select, and the loop vectorises.
+                for (std::size_t i = 0; i < frames; ++i)
+                {
+                    const float half = phase1[i] + 0.5f;
+                    phase2[i] = half >= 1.0f ? half - 1.0f : half;
+                }
                 const float length = grainLength;
                 for (std::size_t i = 0; i < frames; ++i)
                 {
@@ -71,6 +76,8 @@ namespace
                     delay2[i] = phase2[i] * length + 64.0f;
                 }
             });
+
+        s.grainPhase2 = phase2[frames - 1];
 
         ChunkTaps taps1, taps2;
         tapsForChunk (s, delay1, frames, taps1);

@@ -20,39 +20,46 @@ namespace
         t.chop.openUntil = 0.14f + 0.78f * p.p2;
     }
 
-    void processMicroChop (SlotDSPState& s, float& left, float& right, const SlotTuning& t)
+    // Frame after frame, the gate's follower in a copy the frames' stores
+    // cannot alias, so that it stays in a register instead of going through
+    // memory on every frame.
+    void processMicroChop (SlotDSPState& s, float* left, float* right, int numFrames, const SlotTuning& t)
     {
         const FxSlotParams& p = t.params;
-        const float inL = left, inR = right;
-        s.write (inL, inR);
-
-        s.phase += t.phaseStep;
         const int slice = std::clamp (t.chop.sliceLength, 64, s.size / 4);
-
-        if (s.phase >= 1.0)
+        float gate = s.gate;
+        for (int i = 0; i < numFrames; ++i)
         {
-            s.phase -= 1.0;
-            s.chopReverse = 0.85f * p.p3 > s.nextUnitDraw();
-            s.stutterStart = (s.size + s.writePos - slice) % s.size;
-        }
+            const float inL = finiteOrZero (left[i]), inR = finiteOrZero (right[i]);
+            s.write (inL, inR);
 
-        float sourceL = inL, sourceR = inR;
-        if (s.chopReverse)
-        {
-            const int back = std::clamp (static_cast<int> (slice * (1.0 - s.phase)), 0, slice - 1);
-            const auto index = static_cast<std::size_t> (s.wrapped (s.stutterStart, back));
-            sourceL = s.bufferLeft[index];
-            sourceR = s.bufferRight[index];
-        }
+            s.phase += t.phaseStep;
+            if (s.phase >= 1.0)
+            {
+                s.phase -= 1.0;
+                s.chopReverse = 0.85f * p.p3 > s.nextUnitDraw();
+                s.stutterStart = (s.size + s.writePos - slice) % s.size;
+            }
 
-        const float open = s.phase < t.chop.openUntil ? 1.0f : 0.0f;
-        s.gate = guardState (s.gate + (open - s.gate) * 0.08f);
-        left = blend (inL, sourceL * s.gate, p.mix);
-        right = blend (inR, sourceR * s.gate, p.mix);
-        s.advance();
+            float sourceL = inL, sourceR = inR;
+            if (s.chopReverse)
+            {
+                const int back = std::clamp (static_cast<int> (slice * (1.0 - s.phase)), 0, slice - 1);
+                const auto index = static_cast<std::size_t> (s.wrapped (s.stutterStart, back));
+                sourceL = s.bufferLeft[index];
+                sourceR = s.bufferRight[index];
+            }
+
+            const float open = s.phase < t.chop.openUntil ? 1.0f : 0.0f;
+            gate = guardState (gate + (open - gate) * 0.08f);
+            left[i] = finiteOrZero (blend (inL, sourceL * gate, p.mix));
+            right[i] = finiteOrZero (blend (inR, sourceR * gate, p.mix));
+            s.advance();
+        }
+        s.gate = gate;
     }
 } // namespace
 
-const SlotAlgorithm kMicroChopAlgorithm{ tuneMicroChop, processFrames<processMicroChop> };
+const SlotAlgorithm kMicroChopAlgorithm{ tuneMicroChop, processMicroChop };
 
 } // namespace Tindrel

@@ -13,18 +13,24 @@ namespace
 {
     // Four first-order allpass stages in series, fed back through the soft clipper;
     // feedbackState holds the previous clipped output.
-    float phaseChannel (float in, float coefficient, float feedbackAmount, std::array<float, 4>& stages, float& feedbackState)
+    struct PhaserChannel
     {
-        float x = in + feedbackAmount * feedbackState;
-        for (float& state : stages)
+        std::array<float, 4> stages;
+        float feedbackState;
+
+        [[gnu::always_inline]] float process (float in, float coefficient, float feedbackAmount) noexcept
         {
-            const float y = state - coefficient * x;
-            state = guardState (x + coefficient * y);
-            x = y;
+            float x = in + feedbackAmount * feedbackState;
+            for (float& state : stages)
+            {
+                const float y = state - coefficient * x;
+                state = guardState (x + coefficient * y);
+                x = y;
+            }
+            feedbackState = guardState (softClip (x));
+            return 0.65f * (feedbackState + in);
         }
-        feedbackState = guardState (softClip (x));
-        return 0.65f * (feedbackState + in);
-    }
+    };
 
     // p1 rate, p2 depth, p3 feedback; the right channel sweeps a quarter cycle apart.
     void tunePrismPhaser (SlotTuning& t, const SlotDSPState&, const FxSlotParams& p, const SlotContext& c)
@@ -60,13 +66,20 @@ namespace
                 }
             });
 
-        // The wet signal replaces the coefficients in their lanes.
+        // The wet signal replaces the coefficients in their lanes. The chains
+        // work on copies of their states, which stay in registers instead of
+        // going through memory on every frame.
         const float feedback = t.phaser.feedback;
+        PhaserChannel channelL{ s.phaserLeft, s.toneLeft }, channelR{ s.phaserRight, s.toneRight };
         for (std::size_t i = 0; i < frames; ++i)
         {
-            coefficientL[i] = phaseChannel (inL[i], coefficientL[i], feedback, s.phaserLeft, s.toneLeft);
-            coefficientR[i] = phaseChannel (inR[i], coefficientR[i], feedback, s.phaserRight, s.toneRight);
+            coefficientL[i] = channelL.process (inL[i], coefficientL[i], feedback);
+            coefficientR[i] = channelR.process (inR[i], coefficientR[i], feedback);
         }
+        s.phaserLeft = channelL.stages;
+        s.toneLeft = channelL.feedbackState;
+        s.phaserRight = channelR.stages;
+        s.toneRight = channelR.feedbackState;
 
         blendChunk (left, right, frames, inL, inR, coefficientL, coefficientR, t.params.mix);
     }

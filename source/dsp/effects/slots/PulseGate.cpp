@@ -21,24 +21,32 @@ namespace
         t.pulse.smoothing = 0.004f + 0.246f * p.p2;
     }
 
-    void processPulseGate (SlotDSPState& s, float& left, float& right, const SlotTuning& t)
+    // Frame after frame, the gate's follower in a copy the frames' stores
+    // cannot alias, so that it stays in a register instead of going through
+    // memory on every frame.
+    void processPulseGate (SlotDSPState& s, float* left, float* right, int numFrames, const SlotTuning& t)
     {
-        s.phase += t.phaseStep;
-        if (s.phase >= 2.0)
-            s.phase -= 2.0;
+        float gate = s.gate;
+        for (int i = 0; i < numFrames; ++i)
+        {
+            s.phase += t.phaseStep;
+            if (s.phase >= 2.0)
+                s.phase -= 2.0;
 
-        const bool firstPulse = s.phase < 1.0;
-        const double position = firstPulse ? s.phase : s.phase - 1.0;
-        const float duty = firstPulse ? t.pulse.firstDuty : t.pulse.secondDuty;
-        const float open = position < duty ? 1.0f : 0.0f;
-        s.gate = guardState (s.gate + (open - s.gate) * t.pulse.smoothing);
+            const bool firstPulse = s.phase < 1.0;
+            const double position = firstPulse ? s.phase : s.phase - 1.0;
+            const float duty = firstPulse ? t.pulse.firstDuty : t.pulse.secondDuty;
+            const float open = position < duty ? 1.0f : 0.0f;
+            gate = guardState (gate + (open - gate) * t.pulse.smoothing);
 
-        const float factor = 1.0f + (s.gate - 1.0f) * t.params.mix;
-        left *= factor;
-        right *= factor;
+            const float factor = 1.0f + (gate - 1.0f) * t.params.mix;
+            left[i] = finiteOrZero (finiteOrZero (left[i]) * factor);
+            right[i] = finiteOrZero (finiteOrZero (right[i]) * factor);
+        }
+        s.gate = gate;
     }
 } // namespace
 
-const SlotAlgorithm kPulseGateAlgorithm{ tunePulseGate, processFrames<processPulseGate> };
+const SlotAlgorithm kPulseGateAlgorithm{ tunePulseGate, processPulseGate };
 
 } // namespace Tindrel

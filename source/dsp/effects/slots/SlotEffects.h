@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -104,6 +105,35 @@ inline void tapsForChunk (const SlotDSPState& s, const SlotChunkLane& delays, st
         });
 }
 
+// readTap's values for a chunk of taps, frame after frame from the write
+// position on, without moving it: the positions worked out across the chunk,
+// then the reads, all in vector lanes.
+inline void readTapsChunk (const SlotDSPState& s, const std::vector<float>& line, const ChunkTaps& taps, std::size_t frames,
+                           SlotChunkLane& out) noexcept
+{
+    std::array<std::int32_t, kSlotChunkFrames> first, second;
+    const float* from = line.data();
+    runVectorised (
+        [&] [[gnu::always_inline]]
+        {
+            // Copies the lanes' stores cannot alias, so that the loops vectorise.
+            const std::int32_t size = s.size, start = s.writePos;
+            for (std::size_t i = 0; i < frames; ++i)
+            {
+                const std::int32_t at = start + static_cast<std::int32_t> (i);
+                const std::int32_t writePos = at < size ? at : at - size;
+                const std::int32_t index = writePos - taps.back[i];
+                first[i] = index < 0 ? index + size : index;
+                second[i] = first[i] + 1 < size ? first[i] + 1 : 0;
+            }
+            for (std::size_t i = 0; i < frames; ++i)
+            {
+                const float a = from[first[i]], b = from[second[i]];
+                out[i] = a + taps.fraction[i] * (b - a);
+            }
+        });
+}
+
 // Reads each channel's line at its chunk of delays, frame after frame,
 // advancing the write position; the output lanes may be the delay lanes.
 inline void readChunkTaps (SlotDSPState& s, const SlotChunkLane& delaysLeft, const SlotChunkLane& delaysRight, std::size_t frames,
@@ -112,12 +142,10 @@ inline void readChunkTaps (SlotDSPState& s, const SlotChunkLane& delaysLeft, con
     ChunkTaps tapsL, tapsR;
     tapsForChunk (s, delaysLeft, frames, tapsL);
     tapsForChunk (s, delaysRight, frames, tapsR);
-    for (std::size_t i = 0; i < frames; ++i)
-    {
-        left[i] = s.readTap (s.bufferLeft, tapsL[i]);
-        right[i] = s.readTap (s.bufferRight, tapsR[i]);
-        s.advance();
-    }
+    readTapsChunk (s, s.bufferLeft, tapsL, frames, left);
+    readTapsChunk (s, s.bufferRight, tapsR, frames, right);
+    const std::int32_t end = s.writePos + static_cast<std::int32_t> (frames);
+    s.writePos = end < s.size ? end : end - s.size;
 }
 
 // readTap's values for a tap that stays put, frame after frame across a chunk
@@ -206,6 +234,20 @@ void writeChunkInput (SlotDSPState& s, const float* left, const float* right, in
         s.advanceLfo (lfoStep);
         lfoPhase[i] = static_cast<typename LfoLane::value_type> (s.phase2);
     }
+}
+
+// Whether guardState would change any of the values: a recursion run without
+// its guard, for a shorter chain, runs again guarded where it would.
+inline bool guardWouldChange (const float* values, std::size_t count) noexcept
+{
+    std::uint32_t changed = 0;
+    runVectorised (
+        [&] [[gnu::always_inline]]
+        {
+            for (std::size_t i = 0; i < count; ++i)
+                changed |= std::bit_cast<std::uint32_t> (values[i]) ^ std::bit_cast<std::uint32_t> (guardState (values[i]));
+        });
+    return changed != 0;
 }
 
 // The thirteen effects.

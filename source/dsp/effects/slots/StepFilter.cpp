@@ -5,8 +5,12 @@
 #include "dsp/math/VectorDispatch.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <numbers>
+#include <type_traits>
 
 namespace Tindrel
 {
@@ -24,7 +28,7 @@ namespace
     }
 
     // The coefficients of the step the clock is on, worked out when the step changes.
-    const SvfCoefficients& stepCoefficients (SlotDSPState& s, const SlotTuning& t, int step)
+    [[gnu::always_inline]] inline const SvfCoefficients& stepCoefficients (SlotDSPState& s, const SlotTuning& t, int step)
     {
         auto& cache = s.stepFilterCache;
         if (step != cache.step)
@@ -40,13 +44,43 @@ namespace
         return cache.coefficients;
     }
 
-    // The clock and the filters run frame after frame, the clipper and the mix across the chunk.
-    void processStepFilterChunk (SlotDSPState& s, float* left, float* right, int count, const SlotTuning& t)
+    // Both channels' lanes for the filter, its guard leaving them as they are:
+    // the filter's chain is shorter without it.
+    struct UnguardedLanes
     {
-        const auto frames = static_cast<std::size_t> (count);
-        SlotChunkLane inL, inR, lowL, lowR;
+        FloatLanes lanes;
+    };
+
+    UnguardedLanes operator+ (UnguardedLanes a, UnguardedLanes b) noexcept
+    {
+        return { a.lanes + b.lanes };
+    }
+    UnguardedLanes operator- (UnguardedLanes a, UnguardedLanes b) noexcept
+    {
+        return { a.lanes - b.lanes };
+    }
+    UnguardedLanes operator* (float a, UnguardedLanes b) noexcept
+    {
+        return { a * b.lanes };
+    }
+    UnguardedLanes guardState (UnguardedLanes x) noexcept
+    {
+        return x;
+    }
+
+    // The clock and the filters, frame after frame. Unguarded, the filters
+    // keep their states for a check across the chunk; where the guard would
+    // have changed one they keep no state, the clock taken back, and say so,
+    // for the chunk to be filtered again guarded.
+    template <typename Lanes>
+    bool filterChunk (SlotDSPState& s, const SlotTuning& t, const float* left, const float* right, std::size_t frames,
+                      SlotChunkLane& inL, SlotChunkLane& inR, SlotChunkLane& lowL, SlotChunkLane& lowR) noexcept
+    {
+        constexpr bool guarded = std::is_same_v<Lanes, FloatLanes>;
+        const double firstPhase = s.phase;
+        std::array<float, 4 * kSlotChunkFrames> states;
         // Both channels' integrators side by side.
-        FloatLanes s1 = stereoFrame (s.filterLeft[0], s.filterRight[0]), s2 = stereoFrame (s.filterLeft[1], s.filterRight[1]);
+        Lanes s1{ stereoFrame (s.filterLeft[0], s.filterRight[0]) }, s2{ stereoFrame (s.filterLeft[1], s.filterRight[1]) };
         for (std::size_t i = 0; i < frames; ++i)
         {
             s.phase += t.phaseStep;
@@ -54,14 +88,36 @@ namespace
                 s.phase -= 8.0;
             const SvfCoefficients& coefficients = stepCoefficients (s, t, static_cast<int> (s.phase) % 8);
             const FloatLanes in = finiteOrZero (stereoFrame (left[i], right[i]));
-            const FloatLanes low = tickTrapezoidalSvf (coefficients, in, s1, s2).low;
+            const FloatLanes low = std::bit_cast<FloatLanes> (tickTrapezoidalSvf (coefficients, Lanes{ in }, s1, s2).low);
             inL[i] = in[0];
             inR[i] = in[1];
             lowL[i] = low[0];
             lowR[i] = low[1];
+            if constexpr (!guarded)
+            {
+                // Both channels' lanes of each state.
+                std::memcpy (&states[4 * i], &s1, 2 * sizeof (float));
+                std::memcpy (&states[4 * i + 2], &s2, 2 * sizeof (float));
+            }
         }
-        s.filterLeft = { s1[0], s2[0] };
-        s.filterRight = { s1[1], s2[1] };
+        if (!guarded && guardWouldChange (states.data(), 4 * frames))
+        {
+            s.phase = firstPhase;
+            return false;
+        }
+        const auto first = std::bit_cast<FloatLanes> (s1), second = std::bit_cast<FloatLanes> (s2);
+        s.filterLeft = { first[0], second[0] };
+        s.filterRight = { first[1], second[1] };
+        return true;
+    }
+
+    // The clock and the filters run frame after frame, the clipper and the mix across the chunk.
+    void processStepFilterChunk (SlotDSPState& s, float* left, float* right, int count, const SlotTuning& t)
+    {
+        const auto frames = static_cast<std::size_t> (count);
+        SlotChunkLane inL, inR, lowL, lowR;
+        if (!filterChunk<UnguardedLanes> (s, t, left, right, frames, inL, inR, lowL, lowR))
+            filterChunk<FloatLanes> (s, t, left, right, frames, inL, inR, lowL, lowR);
 
         runVectorised (
             [&] [[gnu::always_inline]]

@@ -5,6 +5,7 @@
 
 #include "dsp/effects/DspGuards.h"
 #include "dsp/effects/FloatLanes.h"
+#include "dsp/groove/SeededRandom.h"
 
 #include <cmath>
 #include <numbers>
@@ -22,6 +23,37 @@ namespace
         t.tape.wear = 1.0f + 2.4f * p.p2;
         t.tape.makeUp = 1.0f / std::sqrt (t.tape.wear);
         t.tape.smoothing = 0.82f - 0.6f * p.p2;
+    }
+
+    // The tone filters of both channels side by side and the crackle's draws,
+    // frame after frame. The generator works on a copy, which stays in a
+    // register. Unguarded, the filters' chain is shorter; where the guard would
+    // have changed a tone they keep no state and no draw and say so, for the
+    // chunk to be filtered again guarded.
+    template <bool guarded>
+    bool toneChunk (SlotDSPState& s, const SlotTuning& t, std::size_t frames, const SlotChunkLane& a, const SlotChunkLane& b,
+                    SlotChunkLane& toneL, SlotChunkLane& toneR, SlotChunkLane& crackle) noexcept
+    {
+        const float smoothing = t.tape.smoothing, amount = t.params.p3;
+        FloatLanes tone = stereoFrame (s.toneLeft, s.toneRight);
+        SeededRandom draws (s.rng);
+        for (std::size_t i = 0; i < frames; ++i)
+        {
+            tone = tone + (stereoFrame (a[i], b[i]) - tone) * smoothing;
+            if constexpr (guarded)
+                tone = guardState (tone);
+            toneL[i] = tone[0];
+            toneR[i] = tone[1];
+            crackle[i] = 0.0f;
+            if (amount > 0.02f && 0.0022f * amount > draws.nextUnit())
+                crackle[i] = amount * (draws.nextUnit() - 0.5f) * 0.24f;
+        }
+        if (!guarded && (guardWouldChange (toneL.data(), frames) || guardWouldChange (toneR.data(), frames)))
+            return false;
+        s.rng = draws.getState();
+        s.toneLeft = tone[0];
+        s.toneRight = tone[1];
+        return true;
     }
 
     // The flutter and the saturation run across the chunk; the tone filters
@@ -56,24 +88,20 @@ namespace
                 }
             });
 
-        // The tone filters of both channels side by side; the wet signal
-        // replaces the saturated one in its lanes.
-        const float smoothing = t.tape.smoothing;
-        FloatLanes tone = stereoFrame (s.toneLeft, s.toneRight);
-        for (std::size_t i = 0; i < frames; ++i)
-        {
-            tone = guardState (tone + (stereoFrame (a[i], b[i]) - tone) * smoothing);
-            a[i] = tone[0];
-            b[i] = tone[1];
-            if (p.p3 > 0.02f && 0.0022f * p.p3 > s.nextUnitDraw())
+        SlotChunkLane toneL, toneR, crackle;
+        if (!toneChunk<false> (s, t, frames, a, b, toneL, toneR, crackle))
+            toneChunk<true> (s, t, frames, a, b, toneL, toneR, crackle);
+        runVectorised (
+            [&] [[gnu::always_inline]]
             {
-                const float crackle = p.p3 * (s.nextUnitDraw() - 0.5f) * 0.24f;
-                a[i] += crackle;
-                b[i] += 0.8f * crackle;
-            }
-        }
-        s.toneLeft = tone[0];
-        s.toneRight = tone[1];
+                // No tone is -0 (the guard makes it +0), so a frame without
+                // crackle keeps its tone as it is.
+                for (std::size_t i = 0; i < frames; ++i)
+                {
+                    a[i] = toneL[i] + crackle[i];
+                    b[i] = toneR[i] + 0.8f * crackle[i];
+                }
+            });
 
         blendChunk (left, right, frames, inL, inR, a, b, p.mix);
     }
