@@ -87,40 +87,49 @@ template <bool withSculpt, bool withPunch>
 void MasterFxRack::runRecursions (float* left, float* right, int frames, const SculptFilter::Run& sculptRun,
                                   float* punchLift) noexcept
 {
-    // The DC blocker, then the sculpt filter's drive and its recursion, each
-    // across the run in turn: the drive holds no state and runs in vector lanes,
-    // which leaves the filter's frame loop only its own chain, beside which the
-    // punch followers of the frame it gives run. The stages work on copies local
-    // to the loops, which stay in registers: the run's arrays alias none of them.
+    // One frame loop for all the stages, so that the chains of the recursions
+    // overlap instead of adding up. With the filter on, the DC blocker and the
+    // drive (which holds no state) run a frame ahead of the filter: in program
+    // order they come before the filter frame that waits on its own chain, so
+    // the core starts them early. The stages work on copies local to the loop,
+    // which stay in registers: the run's arrays alias none of them.
     runVectorised (
         [&] [[gnu::always_inline]]
         {
             DcBlocker dc = dcBlocker;
+            SculptFilter filter = sculpt;
             PunchStage punch = punchStage;
             const SculptFilter::Run sculptConstants = sculptRun;
-            for (int i = 0; i < frames; ++i)
-            {
-                const FloatLanes frame = dc.process (stereoFrame (left[i], right[i]));
-                if constexpr (withPunch && !withSculpt)
-                    punchLift[i] = punch.follow (frame);
-                left[i] = frame[0];
-                right[i] = frame[1];
-            }
-            dcBlocker = dc;
+            const auto blocked = [&] [[gnu::always_inline]] (int i) { return dc.process (stereoFrame (left[i], right[i])); };
             if constexpr (withSculpt)
             {
-                SculptFilter::driveRun (sculptConstants, left, right, frames);
-                SculptFilter filter = sculpt;
+                FloatLanes driven = SculptFilter::drive (sculptConstants, blocked (0));
                 for (int i = 0; i < frames; ++i)
                 {
-                    const FloatLanes frame = filter.process (sculptConstants, stereoFrame (left[i], right[i]));
+                    FloatLanes next{};
+                    if (i + 1 < frames)
+                        next = SculptFilter::drive (sculptConstants, blocked (i + 1));
+                    const FloatLanes frame = filter.process (sculptConstants, driven);
+                    if constexpr (withPunch)
+                        punchLift[i] = punch.follow (frame);
+                    left[i] = frame[0];
+                    right[i] = frame[1];
+                    driven = next;
+                }
+            }
+            else
+            {
+                for (int i = 0; i < frames; ++i)
+                {
+                    const FloatLanes frame = blocked (i);
                     if constexpr (withPunch)
                         punchLift[i] = punch.follow (frame);
                     left[i] = frame[0];
                     right[i] = frame[1];
                 }
-                sculpt = filter;
             }
+            dcBlocker = dc;
+            sculpt = filter;
             punchStage = punch;
         });
 }
