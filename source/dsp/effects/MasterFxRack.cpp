@@ -89,10 +89,11 @@ void MasterFxRack::runRecursions (float* left, float* right, int frames, const S
 {
     // One frame loop for all the stages, so that the chains of the recursions
     // overlap instead of adding up. With the filter on, the DC blocker and the
-    // drive (which holds no state) run a frame ahead of the filter: in program
-    // order they come before the filter frame that waits on its own chain, so
-    // the core starts them early. The stages work on copies local to the loop,
-    // which stay in registers: the run's arrays alias none of them.
+    // drive (which holds no state) run a frame ahead of the filter and the punch
+    // followers a frame behind it: in program order neither then waits on the
+    // filter frame beside it, so the core starts them at once. The stages work
+    // on copies local to the loop, which stay in registers: the run's arrays
+    // alias none of them.
     runVectorised (
         [&] [[gnu::always_inline]]
         {
@@ -104,18 +105,22 @@ void MasterFxRack::runRecursions (float* left, float* right, int frames, const S
             if constexpr (withSculpt)
             {
                 FloatLanes driven = SculptFilter::drive (sculptConstants, blocked (0));
+                FloatLanes filtered{};
                 for (int i = 0; i < frames; ++i)
                 {
                     FloatLanes next{};
                     if (i + 1 < frames)
                         next = SculptFilter::drive (sculptConstants, blocked (i + 1));
-                    const FloatLanes frame = filter.process (sculptConstants, driven);
                     if constexpr (withPunch)
-                        punchLift[i] = punch.follow (frame);
-                    left[i] = frame[0];
-                    right[i] = frame[1];
+                        if (i > 0)
+                            punchLift[i - 1] = punch.follow (filtered);
+                    filtered = filter.process (sculptConstants, driven);
+                    left[i] = filtered[0];
+                    right[i] = filtered[1];
                     driven = next;
                 }
+                if constexpr (withPunch)
+                    punchLift[frames - 1] = punch.follow (filtered);
             }
             else
             {
