@@ -180,16 +180,19 @@ void MasterFxRack::finishRun (float* wetLeft, float* wetRight, const float* send
     clipOutputRun (wetLeft, wetRight, frames, masterOutputGain (fx.masterGain), outLeft, outRight);
 
     // Both meters in one register. The output is finite, so the meters are too,
-    // and the guard comes down to the flush of tiny values: the chain of a
-    // frame is one multiply, one select and the flush.
+    // and the guard comes down to the flush of tiny values, which can wait for
+    // the end of the run: a held value below the threshold decays below it and
+    // loses to any level at or above it, just as the flushed zero would, so the
+    // flush at the end gives the meters a flush per frame gives. The chain of a
+    // frame is one multiply and one select.
     FloatLanes peak = stereoFrame (peakLeft, peakRight);
     for (int i = 0; i < frames; ++i)
     {
         const FloatLanes decayed = 0.9985f * peak;
         const FloatLanes level = magnitudeOf (stereoFrame (outLeft[i], outRight[i]));
-        const FloatLanes held = decayed < level ? level : decayed;
-        peak = held >= 1.0e-20f ? held : FloatLanes{};
+        peak = decayed < level ? level : decayed;
     }
+    peak = peak >= 1.0e-20f ? peak : FloatLanes{};
     peakLeft = peak[0];
     peakRight = peak[1];
 }
