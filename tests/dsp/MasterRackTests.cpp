@@ -446,3 +446,27 @@ TEST (MasterRackChain, BlocksGiveTheFramesOutputBitForBit)
         ASSERT_EQ (byBlock.rack->getPeakLeft(), byFrame.rack->getPeakLeft());
     }
 }
+
+TEST (MasterRackChain, MetersDecayToZeroAlikeByBlockAndByFrame)
+{
+    // After one loud frame the meters fall through the flush threshold; a block
+    // must leave them where as many frames leave them, down to the final zero.
+    RackFixture byFrame, byBlock;
+    const auto mod = byFrame.rack->advanceLfosAndComputeMod (byFrame.fx, byFrame.globals, 512);
+    byBlock.rack->advanceLfosAndComputeMod (byBlock.fx, byBlock.globals, 512);
+    std::vector<float> send (512, 0.0f), silence (512, 0.0f), outL (512), outR (512);
+    send[0] = 1.0f;
+    for (int block = 0; block < 80; ++block)
+    {
+        float l = 0, r = 0;
+        for (int i = 0; i < 512; ++i)
+            byFrame.rack->processFrame (send[i], send[i], 0.0f, 0.0f, l, r, byFrame.fx, byFrame.globals, &mod);
+        byBlock.rack->processBlock (send.data(), send.data(), silence.data(), silence.data(), outL.data(), outR.data(), 512,
+                                    byBlock.fx, byBlock.globals, &mod);
+        ASSERT_EQ (std::bit_cast<std::uint32_t> (byBlock.rack->getPeakLeft()),
+                   std::bit_cast<std::uint32_t> (byFrame.rack->getPeakLeft()))
+            << "block " << block;
+        send[0] = 0.0f;
+    }
+    EXPECT_EQ (byBlock.rack->getPeakLeft(), 0.0f);
+}

@@ -87,40 +87,54 @@ template <bool withSculpt, bool withPunch>
 void MasterFxRack::runRecursions (float* left, float* right, int frames, const SculptFilter::Run& sculptRun,
                                   float* punchLift) noexcept
 {
-    // The DC blocker, then the sculpt filter's drive and its recursion, each
-    // across the run in turn: the drive holds no state and runs in vector lanes,
-    // which leaves the filter's frame loop only its own chain, beside which the
-    // punch followers of the frame it gives run. The stages work on copies local
-    // to the loops, which stay in registers: the run's arrays alias none of them.
+    // One frame loop for all the stages, so that the chains of the recursions
+    // overlap instead of adding up. With the filter on, the DC blocker and the
+    // drive (which holds no state) run a frame ahead of the filter and the punch
+    // followers a frame behind it: in program order neither then waits on the
+    // filter frame beside it, so the core starts them at once. The stages work
+    // on copies local to the loop, which stay in registers: the run's arrays
+    // alias none of them.
     runVectorised (
         [&] [[gnu::always_inline]]
         {
             DcBlocker dc = dcBlocker;
+            SculptFilter filter = sculpt;
             PunchStage punch = punchStage;
             const SculptFilter::Run sculptConstants = sculptRun;
-            for (int i = 0; i < frames; ++i)
-            {
-                const FloatLanes frame = dc.process (stereoFrame (left[i], right[i]));
-                if constexpr (withPunch && !withSculpt)
-                    punchLift[i] = punch.follow (frame);
-                left[i] = frame[0];
-                right[i] = frame[1];
-            }
-            dcBlocker = dc;
+            const auto blocked = [&] [[gnu::always_inline]] (int i) { return dc.process (stereoFrame (left[i], right[i])); };
             if constexpr (withSculpt)
             {
-                SculptFilter::driveRun (sculptConstants, left, right, frames);
-                SculptFilter filter = sculpt;
+                FloatLanes driven = SculptFilter::drive (sculptConstants, blocked (0));
+                FloatLanes filtered{};
                 for (int i = 0; i < frames; ++i)
                 {
-                    const FloatLanes frame = filter.process (sculptConstants, stereoFrame (left[i], right[i]));
+                    FloatLanes next{};
+                    if (i + 1 < frames)
+                        next = SculptFilter::drive (sculptConstants, blocked (i + 1));
+                    if constexpr (withPunch)
+                        if (i > 0)
+                            punchLift[i - 1] = punch.follow (filtered);
+                    filtered = filter.process (sculptConstants, driven);
+                    left[i] = filtered[0];
+                    right[i] = filtered[1];
+                    driven = next;
+                }
+                if constexpr (withPunch)
+                    punchLift[frames - 1] = punch.follow (filtered);
+            }
+            else
+            {
+                for (int i = 0; i < frames; ++i)
+                {
+                    const FloatLanes frame = blocked (i);
                     if constexpr (withPunch)
                         punchLift[i] = punch.follow (frame);
                     left[i] = frame[0];
                     right[i] = frame[1];
                 }
-                sculpt = filter;
             }
+            dcBlocker = dc;
+            sculpt = filter;
             punchStage = punch;
         });
 }
@@ -166,16 +180,19 @@ void MasterFxRack::finishRun (float* wetLeft, float* wetRight, const float* send
     clipOutputRun (wetLeft, wetRight, frames, masterOutputGain (fx.masterGain), outLeft, outRight);
 
     // Both meters in one register. The output is finite, so the meters are too,
-    // and the guard comes down to the flush of tiny values: the chain of a
-    // frame is one multiply, one select and the flush.
+    // and the guard comes down to the flush of tiny values, which can wait for
+    // the end of the run: a held value below the threshold decays below it and
+    // loses to any level at or above it, just as the flushed zero would, so the
+    // flush at the end gives the meters a flush per frame gives. The chain of a
+    // frame is one multiply and one select.
     FloatLanes peak = stereoFrame (peakLeft, peakRight);
     for (int i = 0; i < frames; ++i)
     {
         const FloatLanes decayed = 0.9985f * peak;
         const FloatLanes level = magnitudeOf (stereoFrame (outLeft[i], outRight[i]));
-        const FloatLanes held = decayed < level ? level : decayed;
-        peak = held >= 1.0e-20f ? held : FloatLanes{};
+        peak = decayed < level ? level : decayed;
     }
+    peak = peak >= 1.0e-20f ? peak : FloatLanes{};
     peakLeft = peak[0];
     peakRight = peak[1];
 }

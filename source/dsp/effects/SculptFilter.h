@@ -34,27 +34,14 @@ public:
     // straight from the session, so all are clamped here.
     Run startRun (float cutoff, float resonance, float morph, float drive, float sampleRate) noexcept;
 
-    // The drive into the filter across frames frames in place. It holds no
-    // state, so it runs across the whole run ahead of the recursion, in vector
-    // lanes, and leaves the frame loop only the filter's own chain. Inlined
-    // into the caller's vectorised loops.
-    [[gnu::always_inline]] static void driveRun (const Run& run, float* left, float* right, int frames) noexcept
+    // The drive into the filter for one frame of both channels. It holds no
+    // state, so it stays off the filter's chain; inlined into the rack's frame loop.
+    [[gnu::always_inline]] static FloatLanes drive (const Run& run, FloatLanes frame) noexcept
     {
-        const float driveGain = run.driveGain;
-        const float makeUp = run.makeUp;
-        for (int i = 0; i < frames; ++i)
-        {
-            left[i] = softClipClamp (driveGain * left[i]);
-            right[i] = softClipClamp (driveGain * right[i]);
-        }
-        for (int i = 0; i < frames; ++i)
-        {
-            left[i] = softClipCurve (left[i]) * makeUp;
-            right[i] = softClipCurve (right[i]) * makeUp;
-        }
+        return softClip (run.driveGain * frame) * run.makeUp;
     }
 
-    // One driven frame of both channels; inlined into the rack's frame loop.
+    // One driven frame of both channels through the filter; inlined into the rack's frame loop.
     [[gnu::always_inline]] FloatLanes process (const Run& run, FloatLanes vin) noexcept
     {
         const auto out = tickTrapezoidalSvf (run.coefficients, vin, integrator1, integrator2);
