@@ -87,6 +87,8 @@ struct SubVoice
     float layerPhase = 0.0f;      // the signal and warp layers' phase in radians, where the hold feeds the core
     std::uint32_t layerSteps = 0; // and elsewhere, 2^32 steps to a turn
     float toneState = 0.0f;
+    // Where a chunk ends on an even age: the tone stage's state at the odd age before and its input after.
+    float toneOddBefore = 0.0f, toneEvenInput = 0.0f;
     float lastNoise = 0.0f;
     std::array<float, 3> pinkState{};
     std::int32_t holdCounter = 0;

@@ -101,7 +101,7 @@ namespace
         std::uint32_t signalSteps; // the signal phase's step a sample, where it turns in steps
         float stepsPerHz;
         float signalRadians, sampleRate; // and where it turns in radians
-        float toneCoefficient, toneKeep, toneDry, velocity;
+        float toneCoefficient, toneKeep, toneKeepSquared, toneDry, velocity;
     };
 
     constexpr double kStepsPerTurn = 4294967296.0;
@@ -138,6 +138,7 @@ namespace
         plan.sampleRate = sampleRate;
         plan.toneCoefficient = std::clamp (0.82f * v.tone + 0.14f, 0.06f, 0.98f);
         plan.toneKeep = 1.0f - plan.toneCoefficient;
+        plan.toneKeepSquared = plan.toneKeep * plan.toneKeep;
         plan.toneDry = 1.35f * v.tone;
         plan.velocity = v.velocity;
         return plan;
@@ -394,31 +395,65 @@ namespace
         return state * p.toneKeep + c * p.toneCoefficient;
     }
 
-    // The tone stage's one-pole low-pass: only its state runs sample after
-    // sample, as one multiplication and one addition.
+    // The tone stage's one-pole low-pass. Its states at odd ages of the hit
+    // run as a chain two samples a step, each from the one before it; each
+    // state at an even age follows from the odd one before it, off the
+    // chain. A chunk that ends on an even age leaves the odd state and even
+    // input the next one starts from. Each state is cut to zero once it is
+    // inaudible where cut is set.
+    template <bool cut>
+    [[gnu::always_inline]] inline bool runTonePairs (SubVoice& v, const LayerPlan& p, const ChunkLanes& lanes, ChunkLane& states,
+                                                     std::size_t frames) noexcept
+    {
+        const auto settle = [] [[gnu::always_inline]] (float state) { return cut ? flushToZero (state) : state; };
+        const float keep = p.toneKeep, keepTwice = p.toneKeepSquared, coefficient = p.toneCoefficient;
+        bool nearZero = false;
+        float odd = v.toneState;
+        std::size_t at = 0;
+        if ((v.age & 1) != 0 && frames > 0)
+        {
+            odd = settle (v.toneOddBefore * keepTwice + (v.toneEvenInput * keep + lanes.value[0] * coefficient));
+            nearZero |= std::fabs (odd) < kInaudible;
+            states[0] = odd;
+            at = 1;
+        }
+        for (; at + 1 < frames; at += 2)
+        {
+            const float evenInput = lanes.value[at] * coefficient;
+            const float even = settle (odd * keep + evenInput);
+            odd = settle (odd * keepTwice + (evenInput * keep + lanes.value[at + 1] * coefficient));
+            nearZero |= (std::fabs (even) < kInaudible) | (std::fabs (odd) < kInaudible);
+            states[at] = even;
+            states[at + 1] = odd;
+        }
+        if (at < frames)
+        {
+            const float evenInput = lanes.value[at] * coefficient;
+            states[at] = settle (odd * keep + evenInput);
+            nearZero |= std::fabs (states[at]) < kInaudible;
+            v.toneOddBefore = odd;
+            v.toneEvenInput = evenInput;
+        }
+        if (frames > 0)
+            v.toneState = states[frames - 1];
+        return nearZero;
+    }
+
+    // That cut would sit on the chain, so a chunk runs without it first, and
+    // only a chunk that came near zero runs again with it: the same states
+    // either way.
     void runToneStage (SubVoice& v, const LayerPlan& plan, const ChunkLanes& lanes, ChunkLane& states,
                        std::size_t frames) noexcept
     {
         const LayerPlan p = plan;
-
-        // Each state is cut to zero once it is inaudible. That cut would sit
-        // on the chain, so the chunk runs without it first, and only a chunk
-        // that came near zero runs again with it: the same states either way.
-        float state = v.toneState;
-        bool nearZero = false;
-        for (std::size_t at = 0; at < frames; ++at)
+        const float toneState = v.toneState, oddBefore = v.toneOddBefore, evenInput = v.toneEvenInput;
+        if (runTonePairs<false> (v, p, lanes, states, frames))
         {
-            state = toneStep (p, state, lanes.value[at]);
-            states[at] = state;
-            nearZero |= std::fabs (state) < kInaudible;
+            v.toneState = toneState;
+            v.toneOddBefore = oddBefore;
+            v.toneEvenInput = evenInput;
+            runTonePairs<true> (v, p, lanes, states, frames);
         }
-        if (nearZero)
-        {
-            state = v.toneState;
-            for (std::size_t at = 0; at < frames; ++at)
-                states[at] = state = flushToZero (toneStep (p, state, lanes.value[at]));
-        }
-        v.toneState = state;
     }
 
     // The tone stage's output: its low-pass, opened towards the dry sample by the tone.
