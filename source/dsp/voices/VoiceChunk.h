@@ -15,7 +15,7 @@
 namespace Tindrel
 {
 
-constexpr int kChunkFrames = 64;
+constexpr int kChunkFrames = 128;
 
 using ChunkLane = std::array<float, kChunkFrames>;
 
