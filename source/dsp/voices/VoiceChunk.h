@@ -15,7 +15,7 @@
 namespace Tindrel
 {
 
-constexpr int kChunkFrames = 128;
+constexpr int kChunkFrames = 256;
 
 using ChunkLane = std::array<float, kChunkFrames>;
 
