@@ -56,8 +56,10 @@ namespace ChunkDecayDetail
     }
 
     // Only the pairs up to the last slot that carries: the rows of the pairs
-    // after it are left as they are, as nothing reads a slot that does not carry.
-    inline void carry (ChunkDecays& decays, DecayRow value, const DecayRow& steps, int from) noexcept
+    // after it are left as they are, as nothing reads a slot that does not
+    // carry. Out of line, as it runs once a chunk: each gather that calls it
+    // keeps only its per-sample loop in the instruction cache.
+    [[gnu::noinline]] inline void carry (ChunkDecays& decays, DecayRow value, const DecayRow& steps, int from) noexcept
     {
         std::size_t pairs = 0;
         for (std::size_t k = 0; k < kMaxDecays; ++k)
