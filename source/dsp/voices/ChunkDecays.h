@@ -35,21 +35,49 @@ struct ChunkDecays
 
 namespace ChunkDecayDetail
 {
-    // Rows from..count-1, each the row before times the steps. A decay never
-    // rises, so once it has fallen far below anything audible it stays there:
-    // the chain runs on uncut and each row is cut to exact zero on its way
-    // out, which gives the values a chain cut at every sample would.
-    inline void carry (ChunkDecays& decays, DecayRow value, const DecayRow& steps, int from) noexcept
+    // Rows from..count-1 of the first pairs, each the row before times the
+    // steps. A decay never rises, so once it has fallen far below anything
+    // audible it stays there: the chain runs on uncut and each row is cut to
+    // exact zero on its way out, which gives the values a chain cut at every
+    // sample would.
+    template <std::size_t pairs>
+    void carryPairs (ChunkDecays& decays, DecayRow value, const DecayRow& steps, int from) noexcept
     {
         const DecayPair inaudible = DecayPair{} + 1.0e-30;
         for (int row = from; row < decays.count; ++row)
         {
             DecayRow& out = decays.rows[static_cast<std::size_t> (row)];
-            for (std::size_t pair = 0; pair < value.size(); ++pair)
+            for (std::size_t pair = 0; pair < pairs; ++pair)
             {
                 value[pair] *= steps[pair];
                 out[pair] = value[pair] < inaudible ? DecayPair{} : value[pair];
             }
+        }
+    }
+
+    // Only the pairs up to the last slot that carries: the rows of the pairs
+    // after it are left as they are, as nothing reads a slot that does not
+    // carry. Out of line, as it runs once a chunk: each gather that calls it
+    // keeps only its per-sample loop in the instruction cache.
+    [[gnu::noinline]] inline void carry (ChunkDecays& decays, DecayRow value, const DecayRow& steps, int from) noexcept
+    {
+        std::size_t pairs = 0;
+        for (std::size_t k = 0; k < kMaxDecays; ++k)
+            if (decays.carries (k))
+                pairs = k / 2 + 1;
+        static_assert (kMaxDecays == 8);
+        switch (pairs)
+        {
+            case 1:
+                return carryPairs<1> (decays, value, steps, from);
+            case 2:
+                return carryPairs<2> (decays, value, steps, from);
+            case 3:
+                return carryPairs<3> (decays, value, steps, from);
+            case 4:
+                return carryPairs<4> (decays, value, steps, from);
+            default:
+                return;
         }
     }
 
