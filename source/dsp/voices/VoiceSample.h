@@ -71,33 +71,6 @@ struct VoiceSample
     // Drives modes 0..count-1 with x and sums their outputs.
     float bank (float x, int count) const noexcept { return ringModes (voice.modes, x, count); }
 
-    // Sum over the burst taps: impulse times the tap's gain on the tap's own
-    // sample, then tail(d) times the gain and this sample's noise for the
-    // tailLength samples after it.
-    template <typename TailShape>
-    float burst (float impulse, int tailLength, TailShape tail) const noexcept
-    {
-        float sum = 0.0f;
-        // Taps are placed in rising order, so once the last tail has passed there is nothing left to sum.
-        if (voice.burstCount == 0 || n > voice.burstOffsets[static_cast<std::size_t> (voice.burstCount - 1)] + tailLength)
-            return sum;
-        for (int i = 0; i < voice.burstCount; ++i)
-        {
-            const int d = n - voice.burstOffsets[i];
-            if (d == 0)
-                sum += impulse * voice.burstGains[i];
-            else if (d >= 1 && d <= tailLength)
-                sum += tail (d) * voice.burstGains[i] * w;
-        }
-        return sum;
-    }
-
-    // Gain-weighted strike of the burst taps that fall on this sample.
-    float taps (float strike) const noexcept
-    {
-        return burst (strike, 0, [] (int) { return 0.0f; });
-    }
-
     void takeX2() const noexcept { noise.rng = x2; }
     void takeX3() const noexcept { noise.rng = x3; }
 
