@@ -87,6 +87,8 @@ template <bool withSculpt, bool withPunch>
 void MasterFxRack::runRecursions (float* left, float* right, int frames, const SculptFilter::Run& sculptRun,
                                   float* punchLift) noexcept
 {
+    if (frames <= 0) // the loop below reads its first frame ahead and writes the last lift after it
+        return;
     // One frame loop for all the stages, so that the chains of the recursions
     // overlap instead of adding up. With the filter on, the DC blocker and the
     // drive (which holds no state) run a frame ahead of the filter and the punch
